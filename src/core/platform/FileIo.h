@@ -1,0 +1,20 @@
+#pragma once
+// Whole-file reads and atomic writes (a temporary file in the same folder, then rename):
+// a failed write never leaves a truncated file behind.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tessera {
+
+std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path);
+bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+bool writeFileAtomically(const std::string& path, const std::string& text);
+bool fileExists(const std::string& path);
+// Creates the folder and its parents; true when it exists afterwards.
+bool makeFolders(const std::string& path);
+
+}  // namespace tessera
