@@ -1,0 +1,20 @@
+#pragma once
+// What the program reads from a keyboard when it is connected: the default layer (into
+// AppState's DefaultLayer) and the information block (MacroCapacity = byte 11 x 128).
+// A failed read keeps the old value.
+
+#include "core/device/InfoBlock.h"
+
+namespace tessera {
+
+class DeviceLink;
+
+struct ConnectionRead {
+    int defaultLayerResult = 0;  // result of the default-layer read
+    int infoResult = 0;          // result of the information-block read
+    InfoBlock info;              // valid when infoResult is 1
+};
+
+ConnectionRead readAtConnection(DeviceLink& link);
+
+}  // namespace tessera

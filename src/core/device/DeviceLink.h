@@ -1,0 +1,121 @@
+#pragma once
+// The program's link to the keyboard: the bound library, the transaction that sends one
+// report and waits for its reply, and the keyboard's own events (consumer codes and
+// presence changes), which it turns into calls on the main window.
+//
+// One DeviceLink per process: the library calls back into a plain C function, which finds
+// the link through the one process-wide pointer that the constructor sets and the
+// destructor clears. Constructing a second link while one exists is refused (std::logic_error
+// from the constructor, before anything is registered).
+//
+// Threads: sendAndWait may be called from any thread; one transaction is outstanding at a
+// time. Hold lockSequence() around a whole framed sequence (begin ... end) so that no other
+// thread's reports come in between; every command takes it again for itself.
+// Presence changes are handled one after the other, in arrival order, on a worker thread;
+// the G-key bank switch and the busy tray icon on a second one, so the library's
+// notification thread never waits for the window. The destructor stops and joins both.
+
+#include <array>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "core/device/DeviceSelectors.h"
+#include "core/device/NexlinkApi.h"
+#include "core/platform/AppState.h"
+
+namespace tessera {
+
+class MainWindowPort;
+class ReplySlot;
+class SerialWorker;
+
+// Consumer codes the keyboard sends from its function keys.
+inline constexpr std::uint16_t kConsumerBankSwitch = 0x02FF;
+inline constexpr std::uint16_t kConsumerLightingChanged = 0x0401;
+inline constexpr std::uint16_t kConsumerBusyStart = 0x1811;
+inline constexpr std::uint16_t kConsumerBusyEnd = 0x1810;
+
+class DeviceLink {
+  public:
+    DeviceLink(const NexlinkApi& api, AppState& state,
+               const DeviceSelectors& selectors = DeviceSelectors::fromEnvironment());
+    ~DeviceLink();
+    DeviceLink(const DeviceLink&) = delete;
+    DeviceLink& operator=(const DeviceLink&) = delete;
+
+    // Registers the consumer-code request and then the configuration request (which carries
+    // the replies and the presence changes). Call once, before the first transaction.
+    // With a window, consumer codes and presence changes reach it from then on; without one
+    // (command-line tool) they are ignored and only replies are captured.
+    void start(MainWindowPort* window);
+    // Queues the handling of a keyboard count (the one found at start; later changes are
+    // queued by the notification routine itself).
+    void startPresence(int count);
+    // The main window has finished its second start-up stage; presence handling may now
+    // touch the tray icon.
+    void markInitDone();
+
+    // Number of attached keyboards (0 = none).
+    int queryDeviceCount();
+    // Sends one report (padded with zeros or cut to 64 bytes) and waits for the matching
+    // reply: 1 reply received (reply bytes copied, *received set), 0 no keyboard, -1 the
+    // library refused the report, -2 three attempts of 1000 ms without a matching reply.
+    // A reply with status 0xFF or 0xFE is retried; after the third it is returned with 1.
+    int sendAndWait(const std::uint8_t* request, std::size_t length, std::uint8_t* reply,
+                    std::uint32_t capacity, std::uint32_t* received);
+
+    AppState& state() { return state_; }
+    std::unique_lock<std::recursive_mutex> lockSequence();
+
+    // Sends the lock-LED report {5, 2 | bank} to the keyboard.
+    void writeLockLeds();
+    // The G-key bank (false = A, true = B); starts as A at every start.
+    bool gKeyBankB() const;
+    std::array<std::uint8_t, 2> lockLedReport() const;
+    // The remembered tray state icon: kTrayIconKeyboard or kTrayIconNoKeyboard.
+    int stateIcon() const;
+
+    // Blocks until every presence change and input reaction queued so far has been handled.
+    void waitIdle();
+
+    // The notification routine handed to the library. Returns 1.
+    static std::int32_t onDeviceNotify(const std::uint8_t* notification);
+
+  private:
+    void dispatch(const std::uint8_t* notification);
+    void handleConsumerCode(std::uint16_t code);
+    void handlePresence(int count);
+    void switchBank();
+    void showBusy(std::uint16_t code);
+    bool waitInitDone();
+
+    NexlinkApi api_;
+    AppState& state_;
+    DeviceSelectors selectors_;
+    MainWindowPort* window_ = nullptr;
+
+    std::uint32_t consUnitId_ = 0;
+    std::uint32_t ctrlUnitId_ = 0;
+    std::uint32_t ledUnitId_ = 0;
+
+    std::recursive_mutex sequenceMutex_;
+    std::mutex transactionMutex_;
+    std::unique_ptr<ReplySlot> replySlot_;
+
+    mutable std::mutex ledMutex_;
+    std::array<std::uint8_t, 2> lockLedReport_{5, 2};
+    std::atomic<int> stateIcon_;
+
+    std::mutex initMutex_;
+    std::condition_variable initChanged_;
+    bool initDone_ = false;
+    bool stopping_ = false;
+
+    std::unique_ptr<SerialWorker> presenceWorker_;
+    std::unique_ptr<SerialWorker> inputWorker_;
+};
+
+}  // namespace tessera

@@ -1,0 +1,27 @@
+#pragma once
+// The three collections the program addresses. Vendor and product id default to the
+// keyboard's and can be overridden with NEXLINK_VENDOR_ID / NEXLINK_PRODUCT_ID (hex, with or
+// without 0x) for other hardware revisions.
+
+#include <array>
+#include <cstdint>
+
+#include "nexlink.h"
+
+namespace tessera {
+
+using SelectorBytes = std::array<std::uint8_t, 16>;
+
+struct DeviceSelectors {
+    NxSelector config{};    // configuration collection: transactions, REQ_CTRL, device count
+    NxSelector consumer{};  // consumer-control collection: REQ_CONS
+    NxSelector led{};       // keyboard LEDs: REQ_LED
+
+    static DeviceSelectors forIds(std::uint16_t vendorId, std::uint16_t productId);
+    static DeviceSelectors fromEnvironment();
+};
+
+// The selector's 16 bytes as the library sees them (little-endian).
+SelectorBytes selectorBytes(const NxSelector& selector);
+
+}  // namespace tessera
