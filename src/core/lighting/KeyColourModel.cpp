@@ -1,0 +1,112 @@
+#include "core/lighting/KeyColourModel.h"
+
+namespace tessera {
+
+void KeyColourModel::loadUserModeNames(int profile) {
+    if (!validProfile(profile)) return;
+    names_ = fileOf(profile).names();
+}
+
+LightingTransaction KeyColourModel::loadUserMode(int profile) {
+    if (!validProfile(profile)) return {};
+    const UserModeFile file = fileOf(profile);
+    currentMode_ = file.presentMode();
+    settings_ = file.settings(currentMode_);
+    const auto& buttons = colourButtons();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (!buttons[i].inUserModeFile) continue;
+        const KeyColourEntry entry = file.keyColour(currentMode_, buttons[i].slot);
+        pages_.setColour(profile, buttons[i].slot, entry.colour);
+        flags_[profile][i] = entry.followsBase;
+    }
+    return pages_.uploadTransaction(profile);
+}
+
+LightingTransaction KeyColourModel::selectUserMode(int profile, int index) {
+    if (!validProfile(profile) || index < 0 || index >= kUserModeCount) return {};
+    currentMode_ = index;
+    fileOf(profile).setPresentMode(index);
+    return loadUserMode(profile);
+}
+
+void KeyColourModel::renameUserMode(int profile, std::string_view text) {
+    if (!validProfile(profile)) return;
+    names_[currentMode_] = std::string(text);
+    fileOf(profile).setName(currentMode_, text);
+}
+
+LightingTransaction KeyColourModel::restoreDefaultUserModes(int profile) {
+    if (!validProfile(profile)) return {};
+    copyDefaultUserModeFile(paths_, profile);
+    loadUserModeNames(profile);
+    return loadUserMode(profile);
+}
+
+LightingTransaction KeyColourModel::paintKey(int profile, int controlId, bool userEffectSelected) {
+    const int index = colourButtonIndex(controlId);
+    if (!userEffectSelected || !validProfile(profile) || index < 0) return {};
+    const ColourButton& button = colourButtons()[index];
+    if (!button.paintable) return {};
+    Colour colour = 0;
+    if (settings_.tool == 1) {
+        colour = settings_.baseColour;
+    } else if (settings_.tool == 0) {
+        colour = settings_.paintColour;
+    } else {
+        return {};
+    }
+    const bool followsBase = settings_.tool == 1;
+    flags_[profile][index] = followsBase;
+    pages_.setColour(profile, button.slot, colour);
+    fileOf(profile).saveKeyColour(currentMode_, button.slot, colour, followsBase);
+    return keyColourTransaction(button.slot, colour);
+}
+
+LightingTransaction KeyColourModel::recolourBaseKeys(int profile, Colour colour) {
+    if (!validProfile(profile) || colour == settings_.baseColour) return {};
+    settings_.baseColour = colour;
+    const UserModeFile file = fileOf(profile);
+    file.saveSettings(currentMode_, settings_);
+    const auto& buttons = colourButtons();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (!flags_[profile][i]) continue;
+        pages_.setColour(profile, buttons[i].slot, colour);
+        if (buttons[i].inUserModeFile)
+            file.saveKeyColour(currentMode_, buttons[i].slot, colour, true);
+    }
+    return pages_.uploadTransaction(profile);
+}
+
+void KeyColourModel::setPaintColour(int profile, Colour colour) {
+    if (!validProfile(profile)) return;
+    settings_.paintColour = colour;
+    fileOf(profile).saveSettings(currentMode_, settings_);
+}
+
+void KeyColourModel::setTool(int profile, int tool) {
+    if (!validProfile(profile)) return;
+    settings_.tool = tool;
+    fileOf(profile).saveSettings(currentMode_, settings_);
+}
+
+void KeyColourModel::recomputeBaseFlags() {
+    const auto& buttons = colourButtons();
+    for (int p = 0; p < kProfileCount; ++p) {
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            flags_[p][i] = pages_.colourAt(p, buttons[i].slot) == settings_.baseColour;
+        }
+    }
+}
+
+bool KeyColourModel::followsBase(int profile, int controlId) const {
+    const int index = colourButtonIndex(controlId);
+    return validProfile(profile) && index >= 0 && flags_[profile][index];
+}
+
+Colour KeyColourModel::buttonColour(int profile, int controlId) const {
+    const int index = colourButtonIndex(controlId);
+    if (index < 0) return 0;
+    return pages_.colourAt(profile, colourButtons()[index].slot);
+}
+
+}  // namespace tessera

@@ -1,0 +1,69 @@
+#pragma once
+// The user lighting modes of one on-board profile: an INI file per profile in the per-user
+// folder ("UserDengColor_<p>.userd") holding ten named modes and which of them is current,
+// seeded from the default file shipped in the program's Skins folder
+// ("UserDengColor_3.userd"). Every access reads or writes one key, without caching, so the
+// file is always the truth.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "core/lighting/Colour.h"
+
+namespace tessera {
+
+struct PathTable;
+
+inline constexpr int kUserModeCount = 10;
+
+struct UserModeSettings {
+    int tool = 0;  // 0 paint colour, 1 base colour; other values paint nothing
+    Colour baseColour = 0;
+    Colour paintColour = 0;
+};
+
+struct KeyColourEntry {
+    Colour colour = 0;
+    bool followsBase = false;  // the key's base-colour flag
+};
+
+class UserModeFile {
+  public:
+    explicit UserModeFile(std::string path) : path_(std::move(path)) {}
+    static UserModeFile ofProfile(const PathTable& paths, int profile);
+    static std::string defaultFilePath(const PathTable& paths);
+
+    const std::string& path() const { return path_; }
+
+    // "PRESENTMODE"/"mode"; 0 when missing, not a number or outside 0..9.
+    int presentMode() const;
+    bool setPresentMode(int mode);
+    // "MODENAME"/0..9, "0" when missing.
+    std::array<std::string, kUserModeCount> names() const;
+    // False, and nothing written, for a text holding a line break (the INI layer refuses it).
+    bool setName(int mode, std::string_view text);
+    // "tool", "jcolor" and "color" of section "Mode<n>".
+    UserModeSettings settings(int mode) const;
+    bool saveSettings(int mode, const UserModeSettings& settings);
+    // The key at `slot` of section "Mode<n>", "255,0,0,1" when missing.
+    KeyColourEntry keyColour(int mode, int slot) const;
+    bool saveKeyColour(int mode, int slot, Colour colour, bool followsBase);
+
+  private:
+    std::string path_;
+};
+
+// "r,g,b": numbers missing from the text count as 0, each number is held to 0..255.
+Colour parseColourText(std::string_view text);
+std::string colourText(Colour colour);
+
+// At the first start (the per-user folder does not exist yet): creates the folder and copies
+// the default file into the three profiles' files. Nothing happens when the folder exists.
+// False when something could not be written.
+bool seedUserModeFiles(const PathTable& paths);
+// Replaces the profile's file by a byte-for-byte copy of the default file (an empty file when
+// the default is missing).
+bool copyDefaultUserModeFile(const PathTable& paths, int profile);
+
+}  // namespace tessera
