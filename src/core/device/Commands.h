@@ -54,7 +54,6 @@ int cmdWriteMacro(DeviceLink& link, const std::uint8_t* stream, std::uint32_t co
 int cmdReadDefaultKeymap(DeviceLink& link, std::uint8_t (&out)[378]);
 // Offset = the selected profile (AppState::selectedProfile at the moment of the call)
 // x 512 + keySlot x 3; length 1..56.
-int cmdWriteColors(DeviceLink& link, const std::uint8_t* data, std::uint8_t length,
-                   int keySlot);
+int cmdWriteColors(DeviceLink& link, const std::uint8_t* data, std::uint8_t length, int keySlot);
 
 }  // namespace tessera

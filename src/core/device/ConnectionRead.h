@@ -15,6 +15,11 @@ struct ConnectionRead {
     InfoBlock info;              // valid when infoResult is 1
 };
 
+// The default layer into AppState::setDefaultLayer on success.
+int readDefaultLayer(DeviceLink& link);
+// The information block into info and MacroCapacity on success.
+int readInfoBlock(DeviceLink& link, InfoBlock& info);
+// Both, in this order.
 ConnectionRead readAtConnection(DeviceLink& link);
 
 }  // namespace tessera

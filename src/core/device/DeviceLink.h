@@ -5,17 +5,18 @@
 //
 // One DeviceLink per process: the library calls back into a plain C function, which finds
 // the link through the one process-wide pointer that the constructor sets and the
-// destructor clears. Constructing a second link while one exists is refused (std::logic_error
-// from the constructor, before anything is registered).
+// destructor clears. A second link while one exists is a programming error: the process
+// ends with a message.
 //
 // Threads: sendAndWait may be called from any thread; one transaction is outstanding at a
-// time. Hold lockSequence() around a whole framed sequence (begin ... end) so that no other
-// thread's reports come in between; every command takes it again for itself.
-// Presence changes are handled one after the other, in arrival order, on a worker thread;
+// time (each holds the sequence lock). Hold lockSequence() around a whole framed sequence (begin
+// ... end) so that no other thread's reports come in between; every command takes it again for
+// itself. Presence changes are handled one after the other, in arrival order, on a worker thread;
 // the G-key bank switch and the busy tray icon on a second one, so the library's
 // notification thread never waits for the window. The destructor stops and joins both.
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -102,7 +103,6 @@ class DeviceLink {
     std::uint32_t ledUnitId_ = 0;
 
     std::recursive_mutex sequenceMutex_;
-    std::mutex transactionMutex_;
     std::unique_ptr<ReplySlot> replySlot_;
 
     mutable std::mutex ledMutex_;

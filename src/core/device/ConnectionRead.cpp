@@ -1,0 +1,35 @@
+#include "core/device/ConnectionRead.h"
+
+#include <algorithm>
+
+#include "core/device/Commands.h"
+#include "core/device/DeviceLink.h"
+#include "core/device/DeviceResult.h"
+
+namespace tessera {
+
+int readDefaultLayer(DeviceLink& link) {
+    std::uint8_t layer[kLayerBytes] = {};
+    const int result = cmdReadDefaultKeymap(link, layer);
+    if (result == kDeviceOk) {
+        LayerBytes copy{};
+        std::copy(std::begin(layer), std::end(layer), copy.begin());
+        link.state().setDefaultLayer(copy);
+    }
+    return result;
+}
+
+int readInfoBlock(DeviceLink& link, InfoBlock& info) {
+    const int result = cmdReadInfo(link, info.bytes);
+    if (result == kDeviceOk) link.state().macroCapacity = info.macroCapacity();
+    return result;
+}
+
+ConnectionRead readAtConnection(DeviceLink& link) {
+    ConnectionRead read;
+    read.defaultLayerResult = readDefaultLayer(link);
+    read.infoResult = readInfoBlock(link, read.info);
+    return read;
+}
+
+}  // namespace tessera

@@ -1,0 +1,17 @@
+#include "core/device/InfoBlock.h"
+
+namespace tessera {
+
+std::uint16_t InfoBlock::firmwareVersion() const {
+    return static_cast<std::uint16_t>(bytes[8] | (bytes[9] << 8));
+}
+
+std::vector<int> InfoBlock::effects() const {
+    std::vector<int> list;
+    for (std::size_t i = 12; i < kInfoBlockBytes; ++i) {
+        if (bytes[i] != 0) list.push_back(bytes[i]);
+    }
+    return list;
+}
+
+}  // namespace tessera
