@@ -43,6 +43,7 @@ std::uint16_t listCodeOfKey(KeyCode code) {
 }
 
 KeyCode keyOfListCode(std::uint16_t listCode) {
+    if (listCode == kListCodeEmpty) return kNoKey;  // the mark of empty rows, not a position
     for (KeySlot slot = 1; slot < kKeyInfoSlots; ++slot) {
         if (KeyInfoTable[slot].listCode == listCode) return codeOfSlot(slot);
     }

@@ -91,12 +91,8 @@ std::string keyName(const LanguageTables& lang, KeyCode code, std::size_t buffer
 }
 
 std::string keyNameOfListCode(const LanguageTables& lang, std::uint16_t listCode) {
-    for (KeySlot slot = 1; slot < kKeyInfoSlots; ++slot) {
-        const KeyInfo& row = KeyInfoTable[slot];
-        if (row.listCode != listCode) continue;
-        return row.nameKey.empty() ? std::string{} : lang.text(row.nameKey);
-    }
-    return {};
+    const std::string_view nameKey = keyInfoOf(keyOfListCode(listCode)).nameKey;
+    return nameKey.empty() ? std::string{} : lang.text(nameKey);
 }
 
 }  // namespace tessera

@@ -40,6 +40,7 @@ struct KeyInfo {
     std::uint16_t listCode = kListCodeEmpty;  // position in the key-choice list
     std::uint8_t deviceCode = 0;              // the keyboard's own one-byte code
     std::string_view nameKey;                 // language key of the name; empty for none
+    friend constexpr bool operator==(const KeyInfo&, const KeyInfo&) = default;
 };
 
 namespace detail {
