@@ -79,7 +79,8 @@ TEST(LinuxKeyInput, EveryKeyOfTheKeyboardMapsToItsCodeAndVirtualKey) {
     for (int row = 0; row < kKeyButtons; ++row) {
         EXPECT_EQ(kKeyboard[row].key, KeyButtonTable[row].key) << "row " << row;
     }
-    for (const std::span<const LinuxCase> cases : {std::span(kKeyboard), std::span(kOtherKeys)}) {
+    for (const std::span<const LinuxCase> cases :
+         {std::span<const LinuxCase>(kKeyboard), std::span<const LinuxCase>(kOtherKeys)}) {
         for (const LinuxCase& c : cases) {
             EXPECT_EQ(linuxInputToScanCode(c.linuxCode), c.key) << c.linuxCode;
             EXPECT_EQ(virtualKeyOfLinuxInput(c.linuxCode), keyInfoOf(c.key).vk) << c.linuxCode;
