@@ -12,6 +12,7 @@
 #include "cli/CliCommand.h"
 #include "core/device/InfoBlock.h"
 #include "core/platform/AppState.h"
+#include "core/platform/PathTable.h"
 
 namespace tessera {
 class DeviceLink;
@@ -22,13 +23,13 @@ namespace tessera::cli {
 class CliContext {
   public:
     CliContext(const CliCommand& command, std::vector<std::string> args, std::optional<int> profile,
-               std::string programFolder, std::ostream& out, std::ostream& err);
+               PathTable paths, std::ostream& out, std::ostream& err);
     ~CliContext();
 
     const CliCommand& command;
     const std::vector<std::string> args;  // after the command name
     const std::optional<int> profile;     // --profile P, 0..2
-    const std::string programFolder;      // ends with '/'
+    const PathTable paths;                // the program folder and the per-user files
     std::ostream& out;
     std::ostream& err;
 

@@ -8,7 +8,7 @@
 
 namespace tessera {
 
-int readDefaultLayer(DeviceLink& link) {
+int readDefaultLayerAtConnection(DeviceLink& link) {
     std::uint8_t layer[kLayerBytes] = {};
     const int result = cmdReadDefaultKeymap(link, layer);
     if (result == kDeviceOk) {
@@ -19,7 +19,7 @@ int readDefaultLayer(DeviceLink& link) {
     return result;
 }
 
-int readInfoBlock(DeviceLink& link, InfoBlock& info) {
+int readInfoBlockAtConnection(DeviceLink& link, InfoBlock& info) {
     const int result = cmdReadInfo(link, info.bytes);
     if (result == kDeviceOk) link.state().macroCapacity = info.macroCapacity();
     return result;
@@ -27,8 +27,8 @@ int readInfoBlock(DeviceLink& link, InfoBlock& info) {
 
 ConnectionRead readAtConnection(DeviceLink& link) {
     ConnectionRead read;
-    read.defaultLayerResult = readDefaultLayer(link);
-    read.infoResult = readInfoBlock(link, read.info);
+    read.defaultLayerResult = readDefaultLayerAtConnection(link);
+    read.infoResult = readInfoBlockAtConnection(link, read.info);
     return read;
 }
 

@@ -16,9 +16,9 @@ struct ConnectionRead {
 };
 
 // The default layer into AppState::setDefaultLayer on success.
-int readDefaultLayer(DeviceLink& link);
+int readDefaultLayerAtConnection(DeviceLink& link);
 // The information block into info and MacroCapacity on success.
-int readInfoBlock(DeviceLink& link, InfoBlock& info);
+int readInfoBlockAtConnection(DeviceLink& link, InfoBlock& info);
 // Both, in this order.
 ConnectionRead readAtConnection(DeviceLink& link);
 

@@ -253,6 +253,7 @@ void DeviceLink::dispatch(const std::uint8_t* notification) {
             // Dropped unless a transaction waits for it.
             replySlot_->capture(readPointer(info + 8), count);
         } else if (code == NX_REQ_CONS) {
+            if (count < 2) return;
             const std::uint8_t* record = readPointer(info + 16);
             if (!record) return;
             const std::uint8_t* consumerReport = readPointer(record + 28);
@@ -308,11 +309,11 @@ void DeviceLink::handlePresence(int count) {
         window_->sendDeviceLost();
         window_->hideMainWindow();
     } else {
-        if (readDefaultLayer(*this) != kDeviceOk) {
+        if (readDefaultLayerAtConnection(*this) != kDeviceOk) {
             window_->showMessage("MAIN_DEFAULT_MATRIX_PROMPT");
         }
         InfoBlock info;
-        readInfoBlock(*this, info);
+        readInfoBlockAtConnection(*this, info);
         window_->sendProfile();
     }
     if (!waitInitDone()) return;

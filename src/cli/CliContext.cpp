@@ -1,0 +1,81 @@
+#include "cli/CliContext.h"
+
+#include <ostream>
+
+#include "core/device/ConnectionRead.h"
+#include "core/device/DeviceLink.h"
+#include "core/device/DeviceResult.h"
+#include "core/device/NexlinkApi.h"
+
+namespace tessera::cli {
+
+CliContext::CliContext(const CliCommand& command_, std::vector<std::string> args_,
+                       std::optional<int> profile_, PathTable paths_, std::ostream& out_,
+                       std::ostream& err_)
+    : command(command_),
+      args(std::move(args_)),
+      profile(profile_),
+      paths(std::move(paths_)),
+      out(out_),
+      err(err_) {}
+
+CliContext::~CliContext() = default;
+
+DeviceLink* CliContext::openKeyboard() {
+    if (link_) return link_.get();
+    if (openFailed_) return nullptr;
+    openFailed_ = true;
+
+    const std::string& libraryPath = paths.deviceLibrary;
+    const NexlinkBinding binding = bindNexlink(libraryPath);
+    if (!binding.ok()) {
+        failure(binding.describe(libraryPath));
+        return nullptr;
+    }
+    auto link = std::make_unique<DeviceLink>(binding.api, state_);
+    link->start(nullptr);
+    if (link->queryDeviceCount() == 0) {
+        failure("no keyboard found: connect the keyboard and try again");
+        return nullptr;
+    }
+    state_.lastDeviceCount = link->queryDeviceCount();
+
+    // What the program reads when a keyboard is connected.
+    const ConnectionRead read = readAtConnection(*link);
+    if (read.defaultLayerResult != kDeviceOk) {
+        deviceFailure("reading the keyboard's default key layout", read.defaultLayerResult);
+        return nullptr;
+    }
+    if (read.infoResult != kDeviceOk) {
+        deviceFailure("reading the keyboard's information block", read.infoResult);
+        return nullptr;
+    }
+    info_ = read.info;
+    const int active = info_.activeProfile();
+    state_.activeProfileIndex = active <= 2 ? active : -1;
+    state_.selectedProfile = profile ? *profile : (active <= 2 ? active : 0);
+
+    openFailed_ = false;
+    link_ = std::move(link);
+    return link_.get();
+}
+
+int CliContext::failure(std::string_view message) {
+    err << "tessera-cli: " << message << '\n';
+    return kExitFailed;
+}
+
+int CliContext::deviceFailure(std::string_view what, int result) {
+    err << "tessera-cli: " << what << " failed: " << describeDeviceResult(result) << '\n';
+    return kExitFailed;
+}
+
+int CliContext::usageError(std::string_view message) {
+    err << "tessera-cli: " << message << '\n'
+        << "usage: tessera-cli [--profile P] " << command.name;
+    if (!command.usage.empty()) err << ' ' << command.usage;
+    err << '\n';
+    return kExitUsage;
+}
+
+}  // namespace tessera::cli
