@@ -1,24 +1,11 @@
 #include "core/keys/DefaultLayerReader.h"
 
-#include <algorithm>
-#include <cstdint>
-
-#include "core/device/Commands.h"
-#include "core/device/DeviceLink.h"
-#include "core/device/DeviceResult.h"
-#include "core/platform/AppState.h"
+#include "core/device/ConnectionRead.h"
 
 namespace tessera {
 
-int readDefaultLayer(DeviceLink& link) {
-    // A failed read may leave the buffer partly filled: it only replaces the layer whole.
-    std::uint8_t bytes[kLayerBytes] = {};
-    const int result = cmdReadDefaultKeymap(link, bytes);
-    if (result != kDeviceOk) return result;
-    LayerBytes layer;
-    std::copy(std::begin(bytes), std::end(bytes), layer.begin());
-    link.state().setDefaultLayer(layer);
-    return result;
-}
+// The device link reads the default layer itself at each connection; this is the same read
+// for callers that work with key assignments.
+int readDefaultLayer(DeviceLink& link) { return readDefaultLayerAtConnection(link); }
 
 }  // namespace tessera
