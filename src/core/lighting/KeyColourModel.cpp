@@ -65,7 +65,7 @@ LightingTransaction KeyColourModel::paintKey(int profile, int controlId, bool us
 LightingTransaction KeyColourModel::recolourBaseKeys(int profile, Colour colour) {
     if (!validProfile(profile) || colour == settings_.baseColour) return {};
     settings_.baseColour = colour;
-    const UserModeFile file = fileOf(profile);
+    UserModeFile file = fileOf(profile);
     file.saveSettings(currentMode_, settings_);
     const auto& buttons = colourButtons();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
