@@ -1,0 +1,31 @@
+#pragma once
+// The traffic trace: one line per report, flushed at once so that a reader (a test, a
+// developer with tail -f) sees it immediately.
+//   "> " request bytes, "< " reply bytes, "L " LED status bytes,
+//   "C " four hex digits of a consumer code, "P " keyboards attached.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace tessera::vkbd {
+
+class TraceLog {
+  public:
+    TraceLog() = default;
+    ~TraceLog();
+    TraceLog(const TraceLog&) = delete;
+    TraceLog& operator=(const TraceLog&) = delete;
+
+    // Appends to path; false when it cannot be opened. Without a file every call is a no-op.
+    bool open(const std::string& path);
+    void bytes(char tag, const std::uint8_t* data, std::size_t size);
+    void consumer(std::uint16_t code);
+    void presence(int count);
+
+  private:
+    void line(const std::string& text);
+    std::FILE* file_ = nullptr;
+};
+
+}  // namespace tessera::vkbd

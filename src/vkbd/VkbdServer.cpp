@@ -1,0 +1,573 @@
+#include "vkbd/VkbdServer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "core/platform/FileIo.h"
+#include "vkbd/DefaultLayerSource.h"
+
+namespace tessera::vkbd {
+namespace {
+
+int gSignalWriteFd = -1;
+
+void onSignal(int) {
+    const char byte = 1;
+    if (gSignalWriteFd >= 0) {
+        [[maybe_unused]] const ssize_t n = write(gSignalWriteFd, &byte, 1);
+    }
+}
+
+// Whole-string unsigned number, decimal or 0x-prefixed hex (or plain hex when asked).
+bool parseNumber(const std::string& text, unsigned long max, unsigned long& value, int base = 0) {
+    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtoul(text.c_str(), &end, base);
+    return errno == 0 && end && *end == '\0' && value <= max;
+}
+
+void hexLines(std::ostringstream& out, const std::uint8_t* data, std::size_t size) {
+    char text[24];
+    for (std::size_t row = 0; row < size; row += 16) {
+        std::snprintf(text, sizeof(text), "  %04zx:", row);
+        out << text;
+        for (std::size_t i = row; i < std::min(size, row + 16); ++i) {
+            std::snprintf(text, sizeof(text), " %02x", data[i]);
+            out << text;
+        }
+        out << '\n';
+    }
+}
+
+constexpr const char* kUsage =
+    "usage: vkbd ctl COMMAND\n"
+    "  status | plug | unplug | stop | consumer CODE (hex, e.g. 02FF)\n"
+    "  info firmware VERSION | info capacity UNITS (x 128 bytes) | info effects N,N,...\n"
+    "  info active PROFILE (0..2)\n"
+    "  dump [info|params|layers|default|macro|colors|all]\n"
+    "  drop N | late MS [N] | wrong-command N | status ff|fe N | latency MS | clear-faults\n";
+
+}  // namespace
+
+VkbdServer::VkbdServer(ServerOptions options)
+    : options_(std::move(options)), memory_(KeyboardMemory::factoryDefaults()), firmware_(memory_) {
+    faults_.latencyMs = options_.latencyMs;
+}
+
+VkbdServer::~VkbdServer() {
+    for (auto& [id, client] : clients_) close(client.fd);
+    if (listenFd_ >= 0) {
+        close(listenFd_);
+        unlink(options_.socketPath.c_str());
+    }
+    for (int fd : signalPipe_)
+        if (fd >= 0) close(fd);
+    gSignalWriteFd = -1;
+}
+
+bool VkbdServer::start() {
+    std::string error;
+    if (fileExists(options_.statePath)) {
+        if (!memory_.load(options_.statePath, error)) {
+            std::fprintf(stderr,
+                         "vkbd: %s; move it away or pass another --state file, it is left "
+                         "as it is\n",
+                         error.c_str());
+            return false;
+        }
+    } else if (!memory_.save(options_.statePath, error)) {
+        std::fprintf(stderr, "vkbd: %s\n", error.c_str());
+        return false;
+    }
+    if (!options_.tracePath.empty() && !trace_.open(options_.tracePath)) {
+        std::fprintf(stderr, "vkbd: cannot open the trace file %s: %s\n",
+                     options_.tracePath.c_str(), std::strerror(errno));
+        return false;
+    }
+
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (options_.socketPath.size() >= sizeof(address.sun_path)) {
+        std::fprintf(stderr, "vkbd: the socket path %s is too long\n", options_.socketPath.c_str());
+        return false;
+    }
+    std::memcpy(address.sun_path, options_.socketPath.c_str(), options_.socketPath.size() + 1);
+    const auto slash = options_.socketPath.rfind('/');
+    if (slash != std::string::npos && slash > 0) {
+        const std::string folder = options_.socketPath.substr(0, slash);
+        if (!makeFolders(folder)) {
+            std::fprintf(stderr, "vkbd: cannot create %s\n", folder.c_str());
+            return false;
+        }
+    }
+
+    listenFd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listenFd_ < 0) return false;
+    // A socket file left by a vkbd that died is stale; one that answers belongs to a live one.
+    const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+        close(probe);
+        std::fprintf(stderr, "vkbd: another vkbd is already serving %s\n",
+                     options_.socketPath.c_str());
+        close(listenFd_);
+        listenFd_ = -1;
+        return false;
+    }
+    close(probe);
+    unlink(options_.socketPath.c_str());
+    const mode_t oldMask = umask(0077);
+    const int bound = bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    umask(oldMask);
+    if (bound != 0 || listen(listenFd_, 16) != 0) {
+        std::fprintf(stderr, "vkbd: cannot listen on %s: %s\n", options_.socketPath.c_str(),
+                     std::strerror(errno));
+        close(listenFd_);
+        listenFd_ = -1;
+        return false;
+    }
+
+    if (pipe2(signalPipe_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    gSignalWriteFd = signalPipe_[1];
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    trace_.presence(1);
+    return true;
+}
+
+int VkbdServer::run() {
+    std::vector<pollfd> fds;
+    std::vector<std::uint64_t> ids;
+    while (!stopping_) {
+        fds.clear();
+        ids.clear();
+        fds.push_back({listenFd_, POLLIN, 0});
+        fds.push_back({signalPipe_[0], POLLIN, 0});
+        for (const auto& [id, client] : clients_) {
+            fds.push_back({client.fd, POLLIN, 0});
+            ids.push_back(id);
+        }
+        int timeout = -1;
+        if (!pending_.empty()) {
+            const auto due =
+                std::min_element(pending_.begin(), pending_.end(),
+                                 [](const auto& a, const auto& b) { return a.due < b.due; })
+                    ->due;
+            const auto wait =
+                std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now()).count();
+            timeout = static_cast<int>(std::max<long long>(0, wait));
+        }
+        const int ready = poll(fds.data(), fds.size(), timeout);
+        if (ready < 0 && errno != EINTR) {
+            std::perror("vkbd: poll");
+            return 1;
+        }
+        flushDueReplies();
+        if (ready <= 0) continue;
+        if (fds[1].revents) break;
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (fds[i + 2].revents && !readClient(ids[i])) closeClient(ids[i]);
+            if (stopping_) break;
+        }
+        if (fds[0].revents & POLLIN) accept();
+    }
+    trace_.presence(0);
+    return 0;
+}
+
+void VkbdServer::accept() {
+    const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) return;
+    Client client;
+    client.fd = fd;
+    clients_.emplace(nextClientId_++, std::move(client));
+}
+
+bool VkbdServer::readClient(std::uint64_t id) {
+    auto it = clients_.find(id);
+    if (it == clients_.end()) return true;
+    std::uint8_t buffer[4096];
+    const ssize_t n = recv(it->second.fd, buffer, sizeof(buffer), MSG_DONTWAIT);
+    if (n == 0) return false;
+    if (n < 0) return errno == EAGAIN || errno == EINTR;
+    it->second.reader.append(buffer, static_cast<std::size_t>(n));
+    simwire::FrameType type{};
+    std::vector<std::uint8_t> payload;
+    while (true) {
+        it = clients_.find(id);
+        if (it == clients_.end() || !it->second.reader.next(type, payload)) break;
+        handleFrame(id, type, payload);
+        if (stopping_) return true;
+    }
+    it = clients_.find(id);
+    return it != clients_.end() && !it->second.reader.broken();
+}
+
+void VkbdServer::closeClient(std::uint64_t id) {
+    auto it = clients_.find(id);
+    if (it == clients_.end()) return;
+    close(it->second.fd);
+    clients_.erase(it);
+    std::erase_if(pending_, [id](const PendingReply& p) { return p.clientId == id; });
+}
+
+void VkbdServer::send(std::uint64_t id, simwire::FrameType type, const std::uint8_t* data,
+                      std::size_t size) {
+    auto it = clients_.find(id);
+    if (it == clients_.end()) return;
+    const auto frame = simwire::encodeFrame(type, data, size);
+    std::size_t sent = 0;
+    while (sent < frame.size()) {
+        const ssize_t n =
+            ::send(it->second.fd, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // the reader of this client notices the broken socket
+        sent += static_cast<std::size_t>(n);
+    }
+}
+
+void VkbdServer::broadcast(simwire::FrameType type, const std::uint8_t* data, std::size_t size) {
+    std::vector<std::uint64_t> targets;
+    for (const auto& [id, client] : clients_)
+        if (client.library) targets.push_back(id);
+    for (std::uint64_t id : targets) send(id, type, data, size);
+}
+
+void VkbdServer::handleFrame(std::uint64_t id, simwire::FrameType type,
+                             const std::vector<std::uint8_t>& payload) {
+    using simwire::FrameType;
+    switch (type) {
+        case FrameType::Hello: {
+            clients_[id].library = true;
+            const std::uint8_t count = plugged_ ? 1 : 0;
+            send(id, FrameType::Presence, &count, 1);
+            break;
+        }
+        case FrameType::Report:
+            handleReport(id, payload);
+            break;
+        case FrameType::Led:
+            if (!plugged_) break;
+            lastLed_ = payload;
+            trace_.bytes('L', payload.data(), payload.size());
+            break;
+        case FrameType::Control: {
+            std::vector<std::string> args;
+            std::string current;
+            for (std::uint8_t byte : payload) {
+                if (byte == 0) {
+                    args.push_back(current);
+                    current.clear();
+                } else {
+                    current += static_cast<char>(byte);
+                }
+            }
+            if (!current.empty()) args.push_back(current);
+            std::string output;
+            const int code = control(args, output);
+            std::vector<std::uint8_t> result;
+            result.push_back(static_cast<std::uint8_t>(code));
+            result.insert(result.end(), output.begin(), output.end());
+            send(id, FrameType::ControlResult, result.data(), result.size());
+            break;
+        }
+        default:
+            break;  // frames of a newer peer are ignored
+    }
+}
+
+void VkbdServer::handleReport(std::uint64_t id, const std::vector<std::uint8_t>& payload) {
+    if (!plugged_ || payload.size() != kReportBytes) return;
+    Report request;
+    std::copy(payload.begin(), payload.end(), request.begin());
+    trace_.bytes('>', request.data(), request.size());
+    const Firmware::Outcome outcome = firmware_.handle(request);
+    if (outcome.committed || outcome.infoChanged) save();
+
+    if (faults_.drop > 0) {
+        --faults_.drop;
+        return;
+    }
+    Report reply = outcome.reply;
+    bool changed = false;
+    if (faults_.wrongCommand > 0) {
+        --faults_.wrongCommand;
+        reply[3] = static_cast<std::uint8_t>(reply[3] ^ 0x40);
+        changed = true;
+    }
+    if (faults_.statusCount > 0) {
+        --faults_.statusCount;
+        reply[7] = faults_.status;
+        changed = true;
+    }
+    if (changed) {
+        const std::uint16_t sum = reportChecksum(reply);
+        reply[1] = static_cast<std::uint8_t>(sum & 0xFF);
+        reply[2] = static_cast<std::uint8_t>(sum >> 8);
+    }
+    int delayMs = faults_.latencyMs;
+    if (faults_.lateCount > 0) {
+        --faults_.lateCount;
+        delayMs += faults_.lateMs;
+    }
+    if (delayMs <= 0 && pending_.empty()) {
+        sendReply(id, reply);
+        return;
+    }
+    pending_.push_back({Clock::now() + std::chrono::milliseconds(delayMs), id, reply});
+    flushDueReplies();
+}
+
+void VkbdServer::sendReply(std::uint64_t id, const Report& reply) {
+    trace_.bytes('<', reply.data(), reply.size());
+    send(id, simwire::FrameType::Reply, reply.data(), reply.size());
+}
+
+void VkbdServer::flushDueReplies() {
+    const auto now = Clock::now();
+    // Stable: replies due at the same time leave in the order their requests came.
+    std::vector<PendingReply> due;
+    std::vector<PendingReply> later;
+    for (auto& p : pending_) (p.due <= now ? due : later).push_back(p);
+    pending_ = std::move(later);
+    std::stable_sort(due.begin(), due.end(),
+                     [](const auto& a, const auto& b) { return a.due < b.due; });
+    for (const auto& p : due) sendReply(p.clientId, p.reply);
+}
+
+void VkbdServer::setPlugged(bool plugged) {
+    if (plugged_ == plugged) return;
+    plugged_ = plugged;
+    if (!plugged) {
+        firmware_.abandonFrame();
+        pending_.clear();
+    }
+    trace_.presence(plugged ? 1 : 0);
+    const std::uint8_t count = plugged ? 1 : 0;
+    broadcast(simwire::FrameType::Presence, &count, 1);
+}
+
+void VkbdServer::save() {
+    std::string error;
+    if (!memory_.save(options_.statePath, error)) std::fprintf(stderr, "vkbd: %s\n", error.c_str());
+}
+
+int VkbdServer::control(const std::vector<std::string>& args, std::string& output) {
+    if (args.empty()) {
+        output = kUsage;
+        return 2;
+    }
+    const std::string& command = args[0];
+    if (command == "status" && args.size() == 1) {
+        output = status();
+        return 0;
+    }
+    if (command == "plug" || command == "unplug") {
+        setPlugged(command == "plug");
+        return 0;
+    }
+    if (command == "stop") {
+        stopping_ = true;
+        return 0;
+    }
+    if (command == "consumer" && args.size() == 2) {
+        unsigned long code = 0;
+        if (!parseNumber(args[1], 0xFFFF, code, 16)) {
+            output = "vkbd: the consumer code must be four hex digits, e.g. 02FF\n";
+            return 2;
+        }
+        if (!plugged_) {
+            output = "vkbd: the keyboard is unplugged\n";
+            return 1;
+        }
+        trace_.consumer(static_cast<std::uint16_t>(code));
+        const std::uint8_t report[2] = {static_cast<std::uint8_t>(code & 0xFF),
+                                        static_cast<std::uint8_t>(code >> 8)};
+        broadcast(simwire::FrameType::Consumer, report, sizeof(report));
+        return 0;
+    }
+    if (command == "info") return controlInfo(args, output);
+    if (command == "dump" && args.size() <= 2) {
+        const std::string what = args.size() == 2 ? args[1] : "all";
+        output = dump(what);
+        if (output.empty()) {
+            output = "vkbd: nothing called " + what + " to dump\n" + kUsage;
+            return 2;
+        }
+        return 0;
+    }
+    const int fault = controlFault(args, output);
+    if (fault >= 0) return fault;
+    output = "vkbd: unknown command " + command + "\n" + kUsage;
+    return 2;
+}
+
+int VkbdServer::controlInfo(const std::vector<std::string>& args, std::string& output) {
+    if (args.size() != 3) {
+        output = kUsage;
+        return 2;
+    }
+    const std::string& field = args[1];
+    const std::string& value = args[2];
+    unsigned long number = 0;
+    if (field == "firmware" && parseNumber(value, 0xFFFF, number)) {
+        memory_.setFirmware(static_cast<std::uint16_t>(number));
+    } else if (field == "capacity" && parseNumber(value, 255, number)) {
+        memory_.setMacroUnits(static_cast<std::uint8_t>(number));
+    } else if (field == "active" && parseNumber(value, kProfiles - 1, number)) {
+        memory_.info[10] = static_cast<std::uint8_t>(number);
+    } else if (field == "effects") {
+        std::array<std::uint8_t, 32> effects{};
+        std::size_t count = 0;
+        std::stringstream list(value);
+        std::string item;
+        while (std::getline(list, item, ',')) {
+            if (count == effects.size() || !parseNumber(item, 255, number) || number == 0) {
+                output = "vkbd: effects are up to 32 numbers 1..255 separated by commas\n";
+                return 2;
+            }
+            effects[count++] = static_cast<std::uint8_t>(number);
+        }
+        std::copy(effects.begin(), effects.end(), memory_.info.begin() + 12);
+    } else {
+        output = "vkbd: bad value for info " + field + "\n" + kUsage;
+        return 2;
+    }
+    save();
+    return 0;
+}
+
+// -1 when args name no fault command.
+int VkbdServer::controlFault(const std::vector<std::string>& args, std::string& output) {
+    const std::string& command = args[0];
+    unsigned long n = 0;
+    unsigned long ms = 0;
+    auto bad = [&]() {
+        output = "vkbd: bad arguments for " + command + "\n" + kUsage;
+        return 2;
+    };
+    constexpr unsigned long kMaxCount = 1000000;
+    constexpr unsigned long kMaxMs = 600000;
+    if (command == "clear-faults" && args.size() == 1) {
+        faults_ = Faults{};
+        return 0;
+    }
+    if (command == "drop") {
+        if (args.size() != 2 || !parseNumber(args[1], kMaxCount, n)) return bad();
+        faults_.drop = static_cast<int>(n);
+        return 0;
+    }
+    if (command == "late") {
+        n = 1;
+        if (args.size() < 2 || args.size() > 3 || !parseNumber(args[1], kMaxMs, ms) ||
+            (args.size() == 3 && !parseNumber(args[2], kMaxCount, n)))
+            return bad();
+        faults_.lateMs = static_cast<int>(ms);
+        faults_.lateCount = static_cast<int>(n);
+        return 0;
+    }
+    if (command == "wrong-command") {
+        if (args.size() != 2 || !parseNumber(args[1], kMaxCount, n)) return bad();
+        faults_.wrongCommand = static_cast<int>(n);
+        return 0;
+    }
+    if (command == "status" && args.size() == 3) {
+        if ((args[1] != "ff" && args[1] != "fe" && args[1] != "FF" && args[1] != "FE") ||
+            !parseNumber(args[2], kMaxCount, n))
+            return bad();
+        faults_.status = (args[1] == "ff" || args[1] == "FF") ? 0xFF : 0xFE;
+        faults_.statusCount = static_cast<int>(n);
+        return 0;
+    }
+    if (command == "latency") {
+        if (args.size() != 2 || !parseNumber(args[1], kMaxMs, ms)) return bad();
+        faults_.latencyMs = static_cast<int>(ms);
+        return 0;
+    }
+    return -1;
+}
+
+std::string VkbdServer::status() const {
+    std::ostringstream out;
+    std::size_t libraryClients = 0;
+    for (const auto& [id, client] : clients_) libraryClients += client.library ? 1 : 0;
+    char version[8];
+    std::snprintf(version, sizeof(version), "0x%04x", memory_.firmware());
+    out << "pid: " << getpid() << '\n'
+        << "plugged: " << (plugged_ ? "yes" : "no") << '\n'
+        << "clients: " << libraryClients << '\n'
+        << "firmware: " << version << '\n'
+        << "active-profile: " << int{memory_.info[10]} << '\n'
+        << "macro-capacity: " << memory_.macro.size() << '\n'
+        << "effects:";
+    for (std::size_t i = 12; i < kInfoBytes; ++i)
+        if (memory_.info[i]) out << ' ' << int{memory_.info[i]};
+    out << '\n'
+        << "in-frame: " << (firmware_.inFrame() ? "yes" : "no") << '\n'
+        << "faults: drop " << faults_.drop << ", late " << faults_.lateMs << " ms x "
+        << faults_.lateCount << ", wrong-command " << faults_.wrongCommand << ", status "
+        << (faults_.status == 0xFF ? "ff" : "fe") << " x " << faults_.statusCount << ", latency "
+        << faults_.latencyMs << " ms\n"
+        << "state: " << options_.statePath << '\n';
+    return out.str();
+}
+
+std::string VkbdServer::dump(const std::string& what) const {
+    std::ostringstream out;
+    const bool all = what == "all";
+    bool known = all;
+    if (all || what == "info") {
+        known = true;
+        out << "info (44 bytes):\n";
+        hexLines(out, memory_.info.data(), memory_.info.size());
+    }
+    if (all || what == "params") {
+        known = true;
+        for (std::size_t p = 0; p < kProfiles; ++p) {
+            out << "params profile " << p << " (offset " << p * kRecordBytes << "):\n";
+            hexLines(out, &memory_.params[p * kRecordBytes], kRecordBytes);
+        }
+    }
+    if (all || what == "layers") {
+        known = true;
+        for (std::size_t p = 0; p < kProfiles; ++p) {
+            out << "layer " << p << " (offset " << p * kLayerBytes << "):\n";
+            hexLines(out, &memory_.keymaps[p * kLayerBytes], kLayerBytes);
+        }
+    }
+    if (all || what == "default") {
+        known = true;
+        const LayerBytes layer = defaultLayer();
+        out << "default layer (378 bytes):\n";
+        hexLines(out, layer.data(), layer.size());
+    }
+    if (all || what == "macro") {
+        known = true;
+        out << "macro (" << memory_.macro.size() << " bytes):\n";
+        hexLines(out, memory_.macro.data(), memory_.macro.size());
+    }
+    if (all || what == "colors") {
+        known = true;
+        for (std::size_t p = 0; p < kProfiles; ++p) {
+            out << "colors page " << p << " (offset " << p * kColourPageBytes << "):\n";
+            hexLines(out, &memory_.colours[p * kColourPageBytes], kColourPageBytes);
+        }
+    }
+    return known ? out.str() : std::string();
+}
+
+}  // namespace tessera::vkbd
