@@ -1,6 +1,5 @@
 #include "core/lighting/EffectTable.h"
 
-#include "core/lang/LanguageTables.h"
 #include "core/lighting/LightingRecord.h"
 
 namespace tessera {
@@ -22,16 +21,6 @@ int EffectTable::effectListIndex(int effect) const {
 int EffectTable::effectAt(int listIndex) const {
     if (listIndex < 0 || listIndex >= size()) return 0;
     return effects_[static_cast<std::size_t>(listIndex)];
-}
-
-std::vector<std::string> EffectTable::names(const LanguageTables& language,
-                                            int languageIndex) const {
-    std::vector<std::string> result;
-    result.reserve(effects_.size());
-    for (int effect : effects_) {
-        result.push_back(language.modeName(std::to_string(effect), languageIndex));
-    }
-    return result;
 }
 
 bool supportsUserModes(const InfoBlockBytes& info) {

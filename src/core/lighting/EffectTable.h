@@ -2,14 +2,11 @@
 // The effect list the keyboard offers, built from the 32 effect bytes of its information
 // block: zero bytes are skipped, every other byte becomes the next list entry.
 
-#include <string>
 #include <vector>
 
 #include "core/device/Commands.h"
 
 namespace tessera {
-
-class LanguageTables;
 
 inline constexpr std::size_t kEffectListOffset = 12;  // in the information block
 inline constexpr std::size_t kEffectListBytes = 32;
@@ -25,9 +22,6 @@ class EffectTable {
     int effectAt(int listIndex) const;
     int size() const { return static_cast<int>(effects_.size()); }
     const std::vector<int>& effects() const { return effects_; }
-    // The names shown in the effect list, from the language section "MODE" under the
-    // effect's decimal number ("#Error" when the language file lacks it).
-    std::vector<std::string> names(const LanguageTables& language, int languageIndex) const;
 
   private:
     std::vector<int> effects_;

@@ -1,0 +1,31 @@
+#include "core/lighting/LightingArrival.h"
+
+#include "core/device/DeviceLink.h"
+#include "core/lighting/KeyColourModel.h"
+#include "core/lighting/LightingBlock.h"
+
+namespace tessera {
+
+int readLightingOnArrival(DeviceLink& link, LightingBlock& block, KeyColourModel& colours,
+                          const std::string& lightingSettingsFile) {
+    const int profile = link.state().selectedProfile.load();
+    const int result = block.read(link, [&] {
+        if (!block.supportsUserModes()) return;
+        colours.loadUserModeNames(profile);
+        colours.loadUserMode(profile).send(link);
+    });
+    if (result != 0) return result;
+    block.readPanelSwitch(lightingSettingsFile, true);
+    if (block.supportsUserModes()) colours.recomputeBaseFlags();
+    return 0;
+}
+
+int rereadLighting(DeviceLink& link, LightingBlock& block,
+                   const std::string& lightingSettingsFile) {
+    const int result = block.read(link);
+    if (result != 0) return result;
+    block.readPanelSwitch(lightingSettingsFile, false);
+    return 0;
+}
+
+}  // namespace tessera
