@@ -14,9 +14,9 @@ inline constexpr std::size_t kLayerBytes = 378;
 using LayerBytes = std::array<std::uint8_t, kLayerBytes>;
 
 struct AppState {
-    std::atomic<int> startHidden{0};          // 1: never open the main window by itself
-    std::atomic<int> colourSelectionMode{0};  // main-window key display: 0 functions, 1 colours
-    std::atomic<int> activeProfileIndex{-1};  // 0..2 as last read from the keyboard, -1 unknown
+    std::atomic<int> startHidden{0};              // 1: never open the main window by itself
+    std::atomic<int> colourSelectionMode{0};      // main-window key display: 0 functions, 1 colours
+    std::atomic<int> activeProfileIndex{-1};      // 0..2 as last read from the keyboard, -1 unknown
     std::atomic<std::uint32_t> macroCapacity{0};  // bytes of the keyboard's macro area
     std::atomic<int> lastDeviceCount{0};
     std::atomic<int> selectedProfile{0};  // on-board profile shown and edited, 0..2
@@ -35,7 +35,7 @@ struct AppState {
         defaultLayer_ = layer;
     }
 
-private:
+  private:
     mutable std::mutex defaultLayerMutex_;
     LayerBytes defaultLayer_{};
 };

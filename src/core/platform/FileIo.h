@@ -13,6 +13,7 @@ namespace tessera {
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path);
 bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 bool writeFileAtomically(const std::string& path, const std::string& text);
+// True for a regular file (or a link to one).
 bool fileExists(const std::string& path);
 // Creates the folder and its parents; true when it exists afterwards.
 bool makeFolders(const std::string& path);

@@ -20,9 +20,9 @@ struct PathTable {
     std::string companionExe;       // exeFolder + "keyward"
     std::string deviceLibrary;      // exeFolder + "libnexlink.so"
     // Per-user: $XDG_DATA_HOME (default ~/.local/share) + "/TZ740LUX-MK/".
-    std::string userFolder;         // ends with '/'
-    std::string userIni;            // userFolder + "wskb.ini"
-    std::string userColourPrefix;   // userFolder + "UserDengColor_"
+    std::string userFolder;        // ends with '/'
+    std::string userIni;           // userFolder + "wskb.ini"
+    std::string userColourPrefix;  // userFolder + "UserDengColor_"
 
     // From the running executable.
     static PathTable forThisProcess();

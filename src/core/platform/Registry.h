@@ -2,7 +2,9 @@
 // The per-user registry file ($XDG_CONFIG_HOME/TZ740LUX-MK/registry.ini, default ~/.config):
 // one section per key path, typed values ("dword:00000409" for REG_DWORD, anything else a
 // REG_SZ string) so that "missing or not a REG_DWORD" keeps its meaning. Read on every call,
-// written atomically.
+// written atomically. Key paths and value names are matched without regard to case. A
+// malformed typed value ("dword:zz") is a string; a string that starts like a typed value
+// is stored with the prefix "sz:" so that it reads back as the same string.
 
 #include <cstdint>
 #include <optional>
@@ -12,7 +14,7 @@
 namespace tessera {
 
 class Registry {
-public:
+  public:
     explicit Registry(std::string filePath);
     static Registry forCurrentUser();
 
@@ -24,7 +26,7 @@ public:
     bool writeDword(std::string_view keyPath, std::string_view name, std::uint32_t value);
     bool writeString(std::string_view keyPath, std::string_view name, std::string_view value);
 
-private:
+  private:
     std::string filePath_;
 };
 
@@ -35,13 +37,13 @@ inline constexpr std::string_view kAppTitle = "Vantor TZ740LUX-MK Mechanical Key
 // The application's settings store: "Software\Tessera_Corvane\<title>\<section>", REG_SZ
 // values; a missing value reads as the caller's default, writing creates what is missing.
 class AppSettings {
-public:
+  public:
     explicit AppSettings(Registry& registry) : registry_(registry) {}
     std::string getString(std::string_view section, std::string_view entry,
                           std::string_view defaultValue) const;
     bool setString(std::string_view section, std::string_view entry, std::string_view value);
 
-private:
+  private:
     Registry& registry_;
 };
 

@@ -1,0 +1,374 @@
+#include "core/platform/Ini.h"
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "core/platform/FileIo.h"
+
+namespace tessera {
+
+namespace {
+
+enum class Encoding { Utf8, Utf8Bom, Utf16Le, Utf16Be };
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+void appendUtf8(std::string& out, std::uint32_t codePoint) {
+    if (codePoint < 0x80) {
+        out.push_back(static_cast<char>(codePoint));
+    } else if (codePoint < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else if (codePoint < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    }
+}
+
+// UTF-16 units (after the byte-order mark) to UTF-8; a lone surrogate or an odd last byte
+// becomes U+FFFD.
+std::string utf16ToUtf8(const std::vector<std::uint8_t>& bytes, bool littleEndian) {
+    std::string out;
+    out.reserve(bytes.size());
+    auto unitAt = [&](std::size_t i) -> std::uint32_t {
+        return littleEndian ? static_cast<std::uint32_t>(bytes[i] | (bytes[i + 1] << 8))
+                            : static_cast<std::uint32_t>((bytes[i] << 8) | bytes[i + 1]);
+    };
+    std::size_t i = 2;
+    while (i + 1 < bytes.size()) {
+        std::uint32_t unit = unitAt(i);
+        i += 2;
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < bytes.size()) {
+            const std::uint32_t low = unitAt(i);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                i += 2;
+                appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                continue;
+            }
+        }
+        if (unit >= 0xD800 && unit <= 0xDFFF) unit = 0xFFFD;
+        appendUtf8(out, unit);
+    }
+    if (i < bytes.size()) appendUtf8(out, 0xFFFD);
+    return out;
+}
+
+// UTF-8 to UTF-16 with a byte-order mark; an invalid byte becomes U+FFFD.
+std::vector<std::uint8_t> utf8ToUtf16(std::string_view text, bool littleEndian) {
+    std::vector<std::uint8_t> out;
+    out.reserve(2 + text.size() * 2);
+    auto put = [&](std::uint32_t unit) {
+        const auto high = static_cast<std::uint8_t>(unit >> 8);
+        const auto low = static_cast<std::uint8_t>(unit & 0xFF);
+        out.push_back(littleEndian ? low : high);
+        out.push_back(littleEndian ? high : low);
+    };
+    put(0xFEFF);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<std::uint8_t>(text[i]);
+        std::size_t length = lead < 0x80    ? 1
+                             : lead >= 0xF0 ? 4
+                             : lead >= 0xE0 ? 3
+                             : lead >= 0xC0 ? 2
+                                            : 0;
+        std::uint32_t codePoint = 0xFFFD;
+        if (length == 1) {
+            codePoint = lead;
+        } else if (length > 1 && i + length <= text.size()) {
+            codePoint = lead & (0xFF >> (length + 1));
+            for (std::size_t k = 1; k < length; ++k) {
+                const auto next = static_cast<std::uint8_t>(text[i + k]);
+                if ((next & 0xC0) != 0x80) {
+                    codePoint = 0xFFFD;
+                    length = k;
+                    break;
+                }
+                codePoint = (codePoint << 6) | (next & 0x3F);
+            }
+        } else {
+            length = 1;
+        }
+        if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+            codePoint = 0xFFFD;
+        i += length;
+        if (codePoint >= 0x10000) {
+            put(0xD800 + ((codePoint - 0x10000) >> 10));
+            put(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+        } else {
+            put(codePoint);
+        }
+    }
+    return out;
+}
+
+struct IniText {
+    Encoding encoding = Encoding::Utf8;
+    std::string text;  // UTF-8 without a byte-order mark
+};
+
+IniText decode(const std::vector<std::uint8_t>& bytes) {
+    IniText result;
+    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+        result.encoding = Encoding::Utf16Le;
+        result.text = utf16ToUtf8(bytes, true);
+    } else if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
+        result.encoding = Encoding::Utf16Be;
+        result.text = utf16ToUtf8(bytes, false);
+    } else {
+        result.text.assign(bytes.begin(), bytes.end());
+        if (result.text.starts_with(kUtf8Bom)) {
+            result.encoding = Encoding::Utf8Bom;
+            result.text.erase(0, kUtf8Bom.size());
+        }
+    }
+    return result;
+}
+
+std::vector<std::uint8_t> encode(const IniText& file) {
+    switch (file.encoding) {
+        case Encoding::Utf16Le:
+            return utf8ToUtf16(file.text, true);
+        case Encoding::Utf16Be:
+            return utf8ToUtf16(file.text, false);
+        case Encoding::Utf8Bom: {
+            std::vector<std::uint8_t> out(kUtf8Bom.begin(), kUtf8Bom.end());
+            out.insert(out.end(), file.text.begin(), file.text.end());
+            return out;
+        }
+        case Encoding::Utf8:
+            break;
+    }
+    return {file.text.begin(), file.text.end()};
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+char foldCase(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (foldCase(a[i]) != foldCase(b[i])) return false;
+    }
+    return true;
+}
+
+// One line of the file: [begin, end) is its content without the line break.
+struct Line {
+    std::size_t begin;
+    std::size_t end;
+    std::size_t next;  // start of the following line
+};
+
+enum class LineKind { Other, Comment, Section, Key };
+
+struct ParsedLine {
+    LineKind kind = LineKind::Other;
+    std::string_view name;   // section or key name
+    std::string_view value;  // trimmed raw value of a key
+};
+
+ParsedLine parseLine(std::string_view content) {
+    ParsedLine parsed;
+    const std::string_view text = trimmed(content);
+    if (text.empty()) return parsed;
+    if (text.front() == ';' || text.front() == '#') {
+        parsed.kind = LineKind::Comment;
+    } else if (text.front() == '[') {
+        const auto close = text.find(']');
+        parsed.kind = LineKind::Section;
+        parsed.name =
+            trimmed(text.substr(1, close == std::string_view::npos ? text.npos : close - 1));
+    } else if (const auto equals = text.find('='); equals != std::string_view::npos) {
+        parsed.kind = LineKind::Key;
+        parsed.name = trimmed(text.substr(0, equals));
+        parsed.value = trimmed(text.substr(equals + 1));
+    }
+    return parsed;
+}
+
+template <typename Visit>
+void forEachLine(std::string_view text, Visit&& visit) {
+    std::size_t position = 0;
+    while (position < text.size()) {
+        const auto newline = text.find('\n', position);
+        Line line{position, newline == text.npos ? text.size() : newline,
+                  newline == text.npos ? text.size() : newline + 1};
+        if (line.end > line.begin && text[line.end - 1] == '\r') --line.end;
+        if (!visit(line)) return;
+        position = line.next;
+    }
+}
+
+std::string unquoted(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        value = value.substr(1, value.size() - 2);
+    }
+    return std::string(value);
+}
+
+std::optional<std::string> lookupInText(std::string_view text, std::string_view section,
+                                        std::string_view key) {
+    const std::string_view wantedSection = trimmed(section);
+    const std::string_view wantedKey = trimmed(key);
+    bool inSection = false;
+    std::optional<std::string> found;
+    forEachLine(text, [&](const Line& line) {
+        const ParsedLine parsed = parseLine(text.substr(line.begin, line.end - line.begin));
+        if (parsed.kind == LineKind::Section) {
+            // Only the first section of that name counts.
+            if (inSection) return false;
+            inSection = sameIgnoringCase(parsed.name, wantedSection);
+        } else if (inSection && parsed.kind == LineKind::Key &&
+                   sameIgnoringCase(parsed.name, wantedKey)) {
+            found = unquoted(parsed.value);
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+bool breaksLines(std::string_view text) {
+    return text.find_first_of("\r\n") != text.npos;
+}
+
+std::string valueAsWritten(std::string_view value) {
+    const bool needsQuotes =
+        !value.empty() && (isBlank(value.front()) || isBlank(value.back()) ||
+                           (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                            value.back() == value.front()));
+    if (!needsQuotes) return std::string(value);
+    return "\"" + std::string(value) + "\"";
+}
+
+std::string updatedText(std::string_view text, std::string_view section, std::string_view key,
+                        std::string_view value) {
+    const std::string_view wantedSection = trimmed(section);
+    const std::string_view wantedKey = trimmed(key);
+    const std::string newline = text.find("\r\n") != text.npos ? "\r\n" : "\n";
+    const std::string entry = std::string(wantedKey) + "=" + valueAsWritten(value);
+
+    bool inSection = false;
+    bool sectionSeen = false;
+    std::optional<Line> keyLine;
+    std::optional<Line> lastContentLine;  // last non-blank line of the wanted section
+    forEachLine(text, [&](const Line& line) {
+        const ParsedLine parsed = parseLine(text.substr(line.begin, line.end - line.begin));
+        if (parsed.kind == LineKind::Section) {
+            if (inSection) return false;
+            inSection = sameIgnoringCase(parsed.name, wantedSection);
+            if (inSection) {
+                sectionSeen = true;
+                lastContentLine = line;
+            }
+        } else if (inSection) {
+            if (parsed.kind == LineKind::Key && sameIgnoringCase(parsed.name, wantedKey)) {
+                keyLine = line;
+                return false;
+            }
+            if (parsed.kind != LineKind::Other ||
+                !trimmed(text.substr(line.begin, line.end - line.begin)).empty()) {
+                lastContentLine = line;
+            }
+        }
+        return true;
+    });
+
+    std::string result;
+    if (keyLine) {
+        result.append(text.substr(0, keyLine->begin));
+        result.append(entry);
+        result.append(text.substr(keyLine->end));
+    } else if (sectionSeen) {
+        const Line& after = *lastContentLine;
+        result.append(text.substr(0, after.end));
+        result.append(newline);
+        result.append(entry);
+        // Keep the original line break of the line we inserted after.
+        if (after.next > after.end) {
+            result.append(text.substr(after.end));
+        } else {
+            result.append(newline);
+        }
+    } else {
+        result.append(text);
+        if (!result.empty() && result.back() != '\n') result.append(newline);
+        result.append("[" + std::string(wantedSection) + "]" + newline + entry + newline);
+    }
+    return result;
+}
+
+// Writes of one process to the same file never interleave their read-modify-write.
+std::mutex& writeMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+}  // namespace
+
+std::string cutToCharacters(std::string_view text, std::size_t maxCharacters) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<std::uint8_t>(text[i]);
+        if ((byte & 0xC0) == 0x80) continue;  // continuation byte
+        if (characters == maxCharacters) return std::string(text.substr(0, i));
+        ++characters;
+    }
+    return std::string(text);
+}
+
+std::optional<std::string> iniLookup(const std::string& path, std::string_view section,
+                                     std::string_view key) {
+    const auto bytes = readWholeFile(path);
+    if (!bytes) return std::nullopt;
+    const IniText file = decode(*bytes);
+    return lookupInText(file.text, section, key);
+}
+
+std::string iniRead(const std::string& path, std::string_view section, std::string_view key,
+                    std::string_view defaultValue, std::size_t capacity) {
+    if (capacity == 0) return {};
+    const auto value = iniLookup(path, section, key);
+    return cutToCharacters(value ? std::string_view(*value) : defaultValue, capacity - 1);
+}
+
+bool iniWrite(const std::string& path, std::string_view section, std::string_view key,
+              std::string_view value) {
+    const std::string_view cleanKey = trimmed(key);
+    if (cleanKey.empty() || breaksLines(section) || breaksLines(key) || breaksLines(value) ||
+        section.find(']') != section.npos || cleanKey.find('=') != cleanKey.npos ||
+        cleanKey.front() == ';' || cleanKey.front() == '#' || cleanKey.front() == '[') {
+        return false;
+    }
+    std::lock_guard lock(writeMutex());
+    IniText file;
+    if (const auto bytes = readWholeFile(path)) {
+        file = decode(*bytes);
+    } else if (fileExists(path)) {
+        return false;  // present but unreadable: never replace it blindly
+    }
+    file.text = updatedText(file.text, section, key, value);
+    return writeFileAtomically(path, encode(file));
+}
+
+}  // namespace tessera

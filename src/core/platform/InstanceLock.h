@@ -1,0 +1,37 @@
+#pragma once
+// Keeps the program to one running instance per user: an advisory lock (flock) on
+// $XDG_RUNTIME_DIR/PX73M41D.lock, or on the per-user folder's PX73M41D.lock when there is
+// no runtime folder. The kernel drops the lock when its holder ends, however it ends.
+
+#include <string>
+
+namespace tessera {
+
+class InstanceLock {
+  public:
+    // The default lock file of the current user.
+    InstanceLock();
+    explicit InstanceLock(std::string lockPath);
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    static std::string defaultPath();
+    const std::string& path() const { return path_; }
+
+    // True when this object now holds the lock (or already held it); false when another
+    // holder has it or the lock file cannot be opened (see lockFileUsable()).
+    bool tryAcquire();
+    bool held() const { return held_; }
+    // False when the last tryAcquire() could not open the lock file at all.
+    bool lockFileUsable() const { return usable_; }
+    void release();
+
+  private:
+    std::string path_;
+    int fd_ = -1;
+    bool held_ = false;
+    bool usable_ = true;
+};
+
+}  // namespace tessera
