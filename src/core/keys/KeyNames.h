@@ -23,10 +23,4 @@ std::string keyName(const LanguageTables& lang, KeyCode code, std::size_t buffer
 // it or the row has no name key.
 std::string keyNameOfListCode(const LanguageTables& lang, std::uint16_t listCode);
 
-// A language text used as a format with one unsigned integer: the first integer conversion
-// ("%d", "%u", "%i", "%x", "%X", with flags, width and length modifiers) receives the value
-// and "%%" gives "%"; any other conversion is kept as it stands, so a text from a language
-// file can never read arguments that were not passed.
-std::string formatWithUnsigned(std::string_view format, std::uint32_t value);
-
 }  // namespace tessera
