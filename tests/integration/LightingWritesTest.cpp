@@ -11,6 +11,7 @@
 #include "core/lighting/LightingArrival.h"
 #include "core/lighting/LightingBlock.h"
 #include "core/lighting/LightingPanelModel.h"
+#include "core/lighting/LightingRestore.h"
 #include "core/lighting/UserModeFile.h"
 #include "core/platform/PathTable.h"
 
@@ -161,6 +162,21 @@ TEST_F(LightingWritesTest, ArrivalReadLoadsTheUserModeInsideItsFrame) {
     EXPECT_EQ(commands(),
               (std::vector<int>{kReadInfo, kBegin, kReadParam, kReadParam, kReadParam, kEnd}));
     EXPECT_EQ(block.effectTable().effects(), (std::vector<int>{1, 2, 3, 19}));
+}
+
+TEST_F(LightingWritesTest, DefaultButtonRestoresTheUserModesBetweenEffectAndRecord) {
+    ASSERT_TRUE(seedUserModeFiles(paths()));
+    KeyColourModel colours(paths());
+    colours.selectUserMode(0, 4);
+    LightingBlock block;
+    ASSERT_EQ(block.read(*link), 0);
+    vkbd->clearTrace();
+    for (const LightingTransaction& t : restoreLightingDefaults(block, colours, 0)) t.send(*link);
+    std::vector<int> expected{kBegin, kWriteParam, kWriteParam, kEnd, kBegin};
+    expected.insert(expected.end(), 8, kWriteColors);
+    expected.insert(expected.end(), {kEnd, kBegin, kWriteParam, kEnd});
+    EXPECT_EQ(commands(), expected);
+    EXPECT_EQ(UserModeFile::ofProfile(paths(), 0).presentMode(), 0);  // the default file again
 }
 
 TEST_F(LightingWritesTest, UnreadableInformationBlockLeavesTheStateAndAnEmptyList) {

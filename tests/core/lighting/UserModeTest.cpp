@@ -5,6 +5,8 @@
 #include "LightingTestFolder.h"
 #include "core/keys/KeyTables.h"
 #include "core/lighting/KeyColourModel.h"
+#include "core/lighting/LightingBlock.h"
+#include "core/lighting/LightingRestore.h"
 #include "core/lighting/UserModeFile.h"
 #include "core/platform/PathTable.h"
 
@@ -224,6 +226,16 @@ TEST_F(KeyColourModelTest, RestoringDefaultsReplacesOnlyTheSelectedProfilesFile)
     EXPECT_EQ(model.currentMode(), 0);
     EXPECT_EQ(model.modeNames()[0], "Plain");
     EXPECT_EQ(upload.writes().size(), 8u);
+}
+
+TEST_F(KeyColourModelTest, DefaultButtonSendsEffectThenPageThenRecord) {
+    LightingBlock block;  // its information block offers nothing: no user modes
+    model.renameUserMode(1, "Kept");
+    std::vector<LightingTransaction> sequence = restoreLightingDefaults(block, model, 1);
+    ASSERT_EQ(sequence.size(), 2u);
+    EXPECT_EQ(sequence[0].writes().front().bytes, (std::vector<std::uint8_t>{1}));
+    EXPECT_EQ(sequence[1].writes().front().bytes.size(), kDefaultRecordBytes);
+    EXPECT_NE(fileText(1), kDefaultFile);  // user modes untouched without effect 20
 }
 
 }  // namespace
