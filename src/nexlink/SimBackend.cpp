@@ -6,6 +6,7 @@
 
 #include <sys/inotify.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -65,6 +66,9 @@ void SimBackend::tryConnect(bool waitForPresence) {
         close(fd);
         return;
     }
+    // A vkbd that stops reading (stopped in a debugger) must not hang the program's writes.
+    const timeval sendTimeout{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendTimeout, sizeof(sendTimeout));
     {
         std::lock_guard lock(writeMutex_);
         fd_ = fd;
@@ -102,7 +106,12 @@ bool SimBackend::sendFrame(simwire::FrameType type, const std::uint8_t* data, st
     while (sent < frame.size()) {
         const ssize_t n = send(fd_, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n <= 0) {
+            // Half a frame would garble the stream: end the connection; the poll thread
+            // then sees EOF and reports the keyboard gone.
+            if (sent > 0) shutdown(fd_, SHUT_RDWR);
+            return false;
+        }
         sent += static_cast<std::size_t>(n);
     }
     return true;

@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -192,6 +193,9 @@ int VkbdServer::run() {
 void VkbdServer::accept() {
     const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) return;
+    // A client that stops reading must not stall the keyboard for everyone else.
+    const timeval sendTimeout{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendTimeout, sizeof(sendTimeout));
     Client client;
     client.fd = fd;
     clients_.emplace(nextClientId_++, std::move(client));
@@ -235,7 +239,11 @@ void VkbdServer::send(std::uint64_t id, simwire::FrameType type, const std::uint
         const ssize_t n =
             ::send(it->second.fd, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // the reader of this client notices the broken socket
+        if (n <= 0) {
+            // A client that does not take its frames is dropped; its reader sees EOF.
+            shutdown(it->second.fd, SHUT_RDWR);
+            return;
+        }
         sent += static_cast<std::size_t>(n);
     }
 }

@@ -163,5 +163,22 @@ TEST(NexlinkPresenceTest, CountsNoKeyboardWithoutVkbdAndFindsItWhenItStarts) {
     EXPECT_EQ(nx.deviceCount(), 0);
 }
 
+TEST(NexlinkBackendTest, BackendChoiceDecidesWhetherTheVirtualKeyboardCounts) {
+    struct Case {
+        const char* backend;
+        int count;
+    };
+    // No real keyboard is attached here, so hidraw alone finds none.
+    for (const Case& c : {Case{"sim", 1}, Case{"auto", 1}, Case{"hidraw", 0}}) {
+        IsolatedEnvironment env;
+        env.set("NEXLINK_BACKEND", std::string(c.backend));
+        VkbdProcess vkbd(env.root());
+        ASSERT_TRUE(vkbd.running()) << vkbd.startError();
+        NexlinkLibrary nx;
+        ASSERT_TRUE(nx.ready()) << nx.error();
+        EXPECT_EQ(nx.deviceCount(), c.count) << c.backend;
+    }
+}
+
 }  // namespace
 }  // namespace tessera::test

@@ -58,7 +58,21 @@ typedef int32_t (*NxNotifyProc)(const uint8_t* notification);
 #define NX_NOTIFY_INPUT 1u
 #define NX_NOTIFY_COUNT 0u
 
-/* The callback enters the access chain as the low 32 bits of its address. */
+/* The callback enters the access chain as the low 32 bits of its address. The data bytes
+ * that follow in the chain are the ones passed to the call (RequestStatusGet: none, its
+ * buffer is filled by the call).
+ *
+ * Unit ids: RequestAsyncRead returns and writes the id of its standing request; the writes
+ * write a fresh id when they were sent. DeleteRequestFromHandle(handle) cancels every
+ * standing request whose callback is handle and returns how many there were.
+ *
+ * Environment (read at the first Init):
+ *   NEXLINK_BACKEND=hidraw|sim|auto   real keyboards, the virtual keyboard (vkbd), or both
+ *                                     counted together (default auto)
+ *   NEXLINK_SIM_SOCKET=PATH           vkbd's socket (default $XDG_RUNTIME_DIR/nexlink/vkbd.sock)
+ *   NEXLINK_VENDOR_ID / NEXLINK_PRODUCT_ID (hex)   look for a keyboard with these USB ids;
+ *                                     selectors still name it with the default ids below
+ *   NEXLINK_DEBUG=1                   a line on stderr per output report and presence change */
 
 int32_t Debug(int32_t level);
 int32_t Init(int32_t flags); /* Init(0) > 0: ready */
