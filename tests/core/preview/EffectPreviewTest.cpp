@@ -257,9 +257,11 @@ TEST(EffectPreviewTest, EveryEffectPaintsEveryKeyButtonWithinItsTables) {
     EffectPreview preview;
     for (int effect = -1; effect <= 22; ++effect) {
         preview.restartPreview();
-        for (int form = 0; form < 4; ++form) {
-            const PreviewInput input = inputFor(effect, form % 2 == 0, form < 2 ? kLeft : kRight);
-            for (int tick = 0; tick < 250; ++tick) preview.previewTick(input);
+        // Uneven stretches, so that each form takes over counters the other left anywhere.
+        for (int stretch = 0; stretch < 12; ++stretch) {
+            const PreviewInput input =
+                inputFor(effect, stretch % 2 == 0, stretch / 2 % 2 == 0 ? kLeft : kRight);
+            for (int tick = 0; tick < 50 + 17 * stretch; ++tick) preview.previewTick(input);
         }
     }
     std::set<int> ids;
