@@ -1,0 +1,84 @@
+#include "gui/skin/CBaseDialog.h"
+
+#include <QDir>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+#include <vector>
+
+#include "core/skin/WindowShape.h"
+#include "gui/skin/SkinStateImages.h"
+
+namespace tessera {
+
+CBaseDialog::CBaseDialog(int resourceId, QWidget* parent, const QString& iniPath,
+                         const QString& skinFolder)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      resourceId_(resourceId),
+      ini_(iniPath),
+      skinFolder_(skinFolder) {
+    // The background covers everything: nothing is erased before painting.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+QString CBaseDialog::skinPath(const QString& name) const {
+    return QDir(skinFolder_).filePath(name);
+}
+
+SkinLoadResult CBaseDialog::setupScreen() {
+    const QString mainName = ini_.backgroundName();
+    if (mainName.isEmpty())
+        return SkinLoadResult::failure(
+            QStringLiteral("%1 names no background image (SCREEN, Main)").arg(ini_.path()));
+    QImage background, mask;
+    if (SkinLoadResult r = loadSkinImage(skinPath(mainName), background); !r) return r;
+    if (SkinLoadResult r = loadSkinImage(skinPath(ini_.maskName()), mask); !r) return r;
+
+    background_ = background;
+    hide();
+    setFixedSize(background_.size());
+    shape_ = shapeFromMask(mask);
+    setMask(shape_);
+    return SkinLoadResult::success();
+}
+
+QRegion CBaseDialog::shapeFromMask(const QImage& mask) {
+    const QImage pixels = mask.convertToFormat(QImage::Format_RGB32);
+    MaskView view{pixels.constBits(), pixels.width(), pixels.height(),
+                  static_cast<std::size_t>(pixels.bytesPerLine()), 4};
+    WindowShape shape;
+    if (!shape.build(view)) return {};
+    QRegion region;
+    std::vector<QRect> rects;
+    for (auto batch : shape.batches()) {
+        rects.clear();
+        for (const SkinRect& r : batch) rects.emplace_back(r.x, r.y, r.width, r.height);
+        QRegion part;
+        part.setRects(rects.data(), static_cast<int>(rects.size()));
+        region += part;
+    }
+    return region;
+}
+
+void CBaseDialog::releaseImages() {
+    background_ = QImage();
+    shape_ = QRegion();
+}
+
+void CBaseDialog::paintEvent(QPaintEvent*) {
+    if (background_.isNull()) return;
+    QPainter p(this);
+    p.drawImage(0, 0, background_);
+}
+
+void CBaseDialog::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && windowHandle()) {
+        windowHandle()->startSystemMove();
+        event->accept();
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}
+
+}  // namespace tessera

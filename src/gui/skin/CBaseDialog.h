@@ -1,0 +1,53 @@
+#pragma once
+// The base of every skinned dialog: no frame, the background picture painted unscaled, the
+// window's shape cut from the mask picture (white is outside), and a press on the dialog's
+// own surface moves the window. Construct it, call setupScreen() before placing controls,
+// and end the program (exit code 0) when it fails; the result names the file and reason.
+
+#include <QDialog>
+#include <QImage>
+#include <QRegion>
+#include <QString>
+
+#include "gui/skin/CIniFile.h"
+#include "gui/skin/SkinLoadResult.h"
+
+namespace tessera {
+
+class CBaseDialog : public QDialog {
+    Q_OBJECT
+  public:
+    // `iniPath` is the dialog's layout file, `skinFolder` the folder of its pictures.
+    CBaseDialog(int resourceId, QWidget* parent, const QString& iniPath, const QString& skinFolder);
+
+    // Reads "Main" and "Mask" of "SCREEN", loads both pictures, sizes the window to the
+    // background (keeping its position), applies the shape and leaves the window hidden.
+    SkinLoadResult setupScreen();
+
+    int resourceId() const { return resourceId_; }
+    const CIniFile& ini() const { return ini_; }
+    const QString& skinFolder() const { return skinFolder_; }
+    // A file of the skin folder.
+    QString skinPath(const QString& name) const;
+    const QImage& background() const { return background_; }
+    const QRegion& shape() const { return shape_; }
+
+    // The window shape from a decoded mask: the union of the non-white runs of each row.
+    static QRegion shapeFromMask(const QImage& mask);
+
+    // Releases the background and the mask (OK does this, as the dialog closes).
+    void releaseImages();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    int resourceId_;
+    CIniFile ini_;
+    QString skinFolder_;
+    QImage background_;
+    QRegion shape_;
+};
+
+}  // namespace tessera

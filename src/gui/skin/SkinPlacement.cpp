@@ -1,0 +1,41 @@
+#include "gui/skin/SkinPlacement.h"
+
+#include <QWidget>
+
+#include "gui/widgets/CPngButton.h"
+
+namespace tessera {
+
+QRect placeImageButton(CPngButton& button, const CIniFile& ini, const QString& key,
+                       const SkinStateImages& images, const QString& section) {
+    QRect r = ini.rect(key, section);
+    button.setGeometry(r);
+    button.setFaces(images.faces(r.topLeft()));
+    if (SkinLayout::isPlaceholder(SkinRect{r.x(), r.y(), r.width(), r.height()}))
+        button.setEnabled(false);
+    return r;
+}
+
+QRect placeControl(QWidget& control, const CIniFile& ini, const QString& key,
+                   const QString& section) {
+    QRect r = ini.rect(key, section);
+    control.setGeometry(r);
+    return r;
+}
+
+QPoint moveKeepSize(QWidget& control, const CIniFile& ini, const QString& key,
+                    const QString& section) {
+    QPoint at = ini.rect(key, section).topLeft();
+    control.move(at);
+    control.repaint();
+    return at;
+}
+
+QRect placeArrowButton(CPngButton& button, const CIniFile& ini, const QString& key,
+                       const QString& faceKey, const QPixmap& arrowImage) {
+    QRect r = placeControl(button, ini, key);
+    button.setFaces(ButtonFaces::uniform(arrowImage, ini.rect(faceKey, kButtonInfo2).topLeft()));
+    return r;
+}
+
+}  // namespace tessera

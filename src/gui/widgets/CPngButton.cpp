@@ -1,0 +1,127 @@
+#include "gui/widgets/CPngButton.h"
+
+#include <QEnterEvent>
+#include <QPainter>
+
+namespace tessera {
+
+namespace {
+const QColor kMarkColour(0x36, 0xd6, 0xc3);
+}
+
+CPngButton::CPngButton(QWidget* parent) : QAbstractButton(parent) {
+    setAttribute(Qt::WA_Hover);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    captionColours_ = {QColor(0xe9, 0xec, 0xf2), QColor(Qt::white), QColor(0xbf, 0xf7, 0xef),
+                       QColor(0x4d, 0x52, 0x5c), QColor(0xbf, 0xf7, 0xef)};
+}
+
+void CPngButton::setFaces(const ButtonFaces& faces) {
+    faces_ = faces;
+    update();
+}
+
+ButtonFace CPngButton::currentFace() const {
+    if (!isEnabled()) return ButtonFace::Disabled;
+    if (twoState_) return indicatorOn_ ? ButtonFace::Pressed : ButtonFace::Normal;
+    if (isDown()) return ButtonFace::Pressed;
+    if (hovered_) return ButtonFace::Hover;
+    if (selected_) return ButtonFace::Extra;
+    return ButtonFace::Normal;
+}
+
+void CPngButton::setSelected(bool selected) {
+    if (selected_ == selected) return;
+    selected_ = selected;
+    update();
+}
+
+void CPngButton::setTwoState(bool twoState) {
+    twoState_ = twoState;
+    update();
+}
+
+void CPngButton::setIndicatorOn(bool on) {
+    indicatorOn_ = on;
+    update();
+}
+
+void CPngButton::setCaptionFont(const QString& family, int pointSize, bool bold) {
+    QFont f(family.isEmpty() ? defaultCaptionFamily() : family);
+    if (pointSize > 0) f.setPointSize(pointSize);
+    f.setBold(bold);
+    captionFont_ = f;
+    update();
+}
+
+void CPngButton::setCaptionColor(ButtonFace face, const QColor& colour) {
+    captionColours_[static_cast<int>(face)] = colour;
+    update();
+}
+
+void CPngButton::setMarked(bool marked) {
+    if (marked_ == marked) return;
+    marked_ = marked;
+    update();
+}
+
+void CPngButton::setKeyColour(std::optional<QColor> colour) {
+    keyColour_ = colour;
+    update();
+}
+
+QSize CPngButton::sizeHint() const {
+    return size().isValid() ? size() : QSize(1, 1);
+}
+
+void CPngButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const ButtonFace face = currentFace();
+    const QPixmap& image = faces_.image(face);
+    if (!image.isNull()) {
+        const QRect source(faces_.origin - QPoint(1, 1), size());
+        p.drawPixmap(rect(), image, source);
+    }
+    if (keyColour_) {
+        // The key's light, as a wash over the cap and a brighter edge at its foot.
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor wash = *keyColour_;
+        wash.setAlpha(95);
+        p.setPen(Qt::NoPen);
+        p.setBrush(wash);
+        p.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -6), 5, 5);
+        p.setBrush(*keyColour_);
+        p.drawRoundedRect(QRectF(6, height() - 5, width() - 12, 2.5), 1.2, 1.2);
+    }
+    if (marked_) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kMarkColour);
+        p.drawEllipse(QPointF(width() - 9.5, 8.5), 2.5, 2.5);
+    }
+    if (captionFont_ && !text().isEmpty()) {
+        p.setFont(*captionFont_);
+        p.setPen(captionColours_[static_cast<int>(face)]);
+        p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    }
+}
+
+void CPngButton::enterEvent(QEnterEvent* event) {
+    hovered_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void CPngButton::leaveEvent(QEvent* event) {
+    hovered_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void CPngButton::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange) update();
+    QAbstractButton::changeEvent(event);
+}
+
+}  // namespace tessera

@@ -1,0 +1,70 @@
+#pragma once
+// The skinned image button. Its faces are cut from full-window state images at the
+// button's skin position, so redrawing is one copy of a rectangle. The face shown is the
+// first that holds of: disabled; two-state indicator (on = pressed face, off = normal);
+// pressed; mouse over; selected by the owner (extra face); normal. On top of the face it
+// can draw a caption (only once the owner gave it a caption font), a key colour and an
+// "assigned" mark.
+
+#include <QAbstractButton>
+#include <QColor>
+#include <array>
+#include <optional>
+
+#include "gui/skin/SkinStateImages.h"
+
+namespace tessera {
+
+class CPngButton : public QAbstractButton {
+    Q_OBJECT
+  public:
+    explicit CPngButton(QWidget* parent = nullptr);
+
+    void setFaces(const ButtonFaces& faces);
+    const ButtonFaces& faces() const { return faces_; }
+    // The face the next paint shows.
+    ButtonFace currentFace() const;
+
+    // Owner-selected state: shows the extra face (a chosen profile or report rate).
+    void setSelected(bool selected);
+    bool isSelected() const { return selected_; }
+    // Two-state indicator: while on, the pressed face; while off, the normal face.
+    void setTwoState(bool twoState);
+    void setIndicatorOn(bool on);
+    bool isIndicatorOn() const { return indicatorOn_; }
+
+    // The caption (the button's text) is drawn only after this call: centred on one line,
+    // transparent background, in the colour of the current face.
+    void setCaptionFont(const QString& family, int pointSize, bool bold);
+    void setCaptionColor(ButtonFace face, const QColor& colour);
+    static QString defaultCaptionFamily() { return QStringLiteral("Tahoma Unicode MS"); }
+
+    // A key button that carries an assignment shows a small accent mark.
+    void setMarked(bool marked);
+    bool isMarked() const { return marked_; }
+    // The key's lighting colour over the face; nullopt clears it.
+    void setKeyColour(std::optional<QColor> colour);
+    std::optional<QColor> keyColour() const { return keyColour_; }
+
+    bool isHovered() const { return hovered_; }
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    ButtonFaces faces_;
+    std::array<QColor, kButtonFaceCount> captionColours_;
+    std::optional<QFont> captionFont_;
+    std::optional<QColor> keyColour_;
+    bool selected_ = false;
+    bool twoState_ = false;
+    bool indicatorOn_ = false;
+    bool hovered_ = false;
+    bool marked_ = false;
+};
+
+}  // namespace tessera

@@ -1,0 +1,132 @@
+// The image button: which face it shows in each state, and that the face is the button's
+// rectangle of the state image cut one pixel up and left of its origin.
+#include <QEnterEvent>
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+#include "gui/widgets/CPngButton.h"
+
+using namespace tessera;
+
+namespace {
+
+// A state image whose every pixel tells its state and position: red = face, green = x,
+// blue = y.
+QPixmap stateImage(int face) {
+    QImage img(120, 120, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, qRgb(face * 40, x, y));
+    return QPixmap::fromImage(img);
+}
+
+ButtonFaces testFaces(QPoint origin) {
+    ButtonFaces f;
+    for (int i = 0; i < kButtonFaceCount; ++i) f.images[i] = stateImage(i);
+    f.origin = origin;
+    return f;
+}
+
+void hover(CPngButton& b, bool in) {
+    if (in) {
+        QEnterEvent e(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QCoreApplication::sendEvent(&b, &e);
+    } else {
+        QEvent e(QEvent::Leave);
+        QCoreApplication::sendEvent(&b, &e);
+    }
+}
+
+}  // namespace
+
+class TestWidgets : public QObject {
+    Q_OBJECT
+  private slots:
+    void faceIsCutAtTheOriginMinusOne() {
+        CPngButton b;
+        b.setGeometry(10, 20, 30, 40);
+        b.setFaces(testFaces(QPoint(10, 20)));
+        QImage shot = b.grab().toImage();
+        QCOMPARE(shot.size(), QSize(30, 40));
+        QCOMPARE(shot.pixelColor(0, 0), QColor(0, 9, 19));
+        QCOMPARE(shot.pixelColor(29, 39), QColor(0, 38, 58));
+    }
+
+    void faceFollowsTheFirstRuleThatHolds_data() {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("twoState");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<bool>("down");
+        QTest::addColumn<bool>("hovered");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<int>("face");
+        const int N = int(ButtonFace::Normal), H = int(ButtonFace::Hover),
+                  P = int(ButtonFace::Pressed), D = int(ButtonFace::Disabled),
+                  E = int(ButtonFace::Extra);
+        QTest::newRow("normal") << true << false << false << false << false << false << N;
+        QTest::newRow("hover") << true << false << false << false << true << false << H;
+        QTest::newRow("pressed beats hover") << true << false << false << true << true << true << P;
+        QTest::newRow("hover beats selected")
+            << true << false << false << false << true << true << H;
+        QTest::newRow("selected") << true << false << false << false << false << true << E;
+        QTest::newRow("disabled beats all") << false << true << true << true << true << true << D;
+        QTest::newRow("indicator on") << true << true << true << false << true << true << P;
+        QTest::newRow("indicator off") << true << true << false << true << true << true << N;
+    }
+    void faceFollowsTheFirstRuleThatHolds() {
+        QFETCH(bool, enabled);
+        QFETCH(bool, twoState);
+        QFETCH(bool, on);
+        QFETCH(bool, down);
+        QFETCH(bool, hovered);
+        QFETCH(bool, selected);
+        QFETCH(int, face);
+        CPngButton b;
+        b.setGeometry(5, 5, 10, 10);
+        b.setFaces(testFaces(QPoint(5, 5)));
+        b.setEnabled(enabled);
+        b.setTwoState(twoState);
+        b.setIndicatorOn(on);
+        b.setDown(down);
+        hover(b, hovered);
+        b.setSelected(selected);
+        QCOMPARE(int(b.currentFace()), face);
+        QCOMPARE(b.grab().toImage().pixelColor(0, 0).red(), face * 40);
+    }
+
+    void hoverEndsWhenTheMouseLeaves() {
+        CPngButton b;
+        hover(b, true);
+        QVERIFY(b.isHovered());
+        hover(b, false);
+        QVERIFY(!b.isHovered());
+        QCOMPARE(b.currentFace(), ButtonFace::Normal);
+    }
+
+    void captionOnlyWithAFont() {
+        CPngButton b;
+        b.setGeometry(0, 0, 80, 30);
+        b.setFaces(testFaces(QPoint(1, 1)));
+        b.setText("Apply");
+        QImage plain = b.grab().toImage();
+        QCOMPARE(plain, testFaces(QPoint(1, 1))
+                            .images[0]
+                            .toImage()
+                            .copy(0, 0, 80, 30)
+                            .convertToFormat(plain.format()));
+        b.setCaptionFont(QString(), 10, true);
+        b.setCaptionColor(ButtonFace::Normal, QColor(255, 255, 0));
+        QImage captioned = b.grab().toImage();
+        QVERIFY(captioned != plain);
+        // The caption is centred: the middle row holds caption pixels, the corners do not.
+        QCOMPARE(captioned.pixelColor(0, 0), plain.pixelColor(0, 0));
+        bool yellow = false;
+        for (int x = 0; x < 80; ++x)
+            yellow |=
+                captioned.pixelColor(x, 15).blue() < 30 && captioned.pixelColor(x, 15).red() > 200;
+        QVERIFY(yellow);
+    }
+};
+
+QTEST_MAIN(TestWidgets)
+#include "tst_widgets.moc"
