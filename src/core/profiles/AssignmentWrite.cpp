@@ -1,0 +1,55 @@
+#include "core/profiles/AssignmentWrite.h"
+
+#include <algorithm>
+
+#include "core/device/Commands.h"
+#include "core/device/DeviceLink.h"
+#include "core/device/DeviceResult.h"
+#include "core/keys/KeyAssignmentLayer.h"
+#include "core/macros/MacroStream.h"
+
+namespace tessera {
+
+AssignmentWritePlan planAssignmentWrite(const ApplySnapshot& snapshot, std::uint32_t capacity,
+                                        int activeProfile, bool allLayers,
+                                        const LayerBytes& defaultLayer) {
+    AssignmentWritePlan plan;
+    const MacroStreamSizes sizes = streamSizes(snapshot.macros);
+    if (sizes.withoutNames > capacity) {
+        plan.outcome = AssignmentWriteOutcome::MacrosTooLong;
+        return plan;
+    }
+    plan.namesDropped = sizes.withNames > capacity;
+    auto stream = encodeMacroStream(snapshot.macros, !plan.namesDropped);
+    if (!stream) {
+        plan.outcome = AssignmentWriteOutcome::NoStreamBuffer;
+        return plan;
+    }
+    plan.stream = std::move(*stream);
+
+    std::vector<std::uint16_t> numbers;
+    numbers.reserve(snapshot.macros.size());
+    for (const MacroRecord& macro : snapshot.macros) numbers.push_back(macro.number);
+    const int first = allLayers ? 0 : activeProfile;
+    const int last = allLayers ? 2 : activeProfile;
+    for (int p = first; p <= last; ++p) {
+        plan.layers.emplace_back(p, encodeLayer(p, snapshot.entries, numbers, defaultLayer));
+    }
+    return plan;
+}
+
+int sendAssignmentWrite(DeviceLink& link, const AssignmentWritePlan& plan) {
+    const auto sequence = link.lockSequence();
+    cmdBeginConfig(link);
+    cmdWriteMacro(link, plan.stream.data(), static_cast<std::uint32_t>(plan.stream.size()));
+    int result = kDeviceNone;
+    for (const auto& [profile, layer] : plan.layers) {
+        std::uint8_t raw[kLayerBytes];
+        std::copy(layer.begin(), layer.end(), std::begin(raw));
+        result = cmdWriteKeymap(link, raw, profile);
+    }
+    cmdEndConfig(link);
+    return result;
+}
+
+}  // namespace tessera

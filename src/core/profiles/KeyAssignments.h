@@ -1,0 +1,59 @@
+#pragma once
+// What the main window does with the key assignments of the active on-board profile: the
+// pending-changes state behind its Apply button, the apply, the reset to defaults, the write
+// of assignments and macros to the keyboard, and the colour-selection marks.
+//
+// Lock order: AppState::workingProfileLock, then applySnapshotLock, then the device link's
+// sequence lock. Every method runs on the thread that owns the windows; questions and
+// messages go through the context's Prompter.
+
+#include <atomic>
+#include <optional>
+#include <string_view>
+
+#include "core/profiles/ProfileContext.h"
+
+namespace tessera {
+
+class KeyAssignments {
+  public:
+    explicit KeyAssignments(ProfileContext& context) : context_(context) {}
+
+    // Set by every stored key or macro change, cleared by a successful apply; the main
+    // window's Apply button follows it (ProfileWindows::pendingChangesChanged).
+    bool pendingChanges() const { return pending_.load(); }
+    void setPendingChanges(bool pending);
+
+    // Apply: with pending changes, saves the working profile to the active profile's cache
+    // file (when it exists) and writes the active profile's layer and the macros. Pending
+    // changes are cleared when both succeed. True when nothing was pending or all went well;
+    // nothing is written while the active profile is unknown ("MAIN_NO_ACTIVE_PROFILE").
+    bool applyToKeyboard();
+
+    // Builds the apply snapshot and writes the macros and the active profile's layer (all
+    // three layers with allLayers) in one transaction. Shows "EXTRA_MACRO_TOO_LONG" (nothing
+    // sent), "EXTRA_PROFILE_SPACE_TIGHT" (sent without names), "MAIN_WRITE_FAILED" (the last
+    // key-map write failed) or "MAIN_NO_ACTIVE_PROFILE" (nothing sent). True on success.
+    bool writeAssignments(bool allLayers);
+
+    // Restore defaults: after "MAIN_PROMPT_DEFAULT" is answered Yes, clears the entries of the
+    // 105 key buttons and of the nine G buttons (bankB: bank B's) of the active profile, then
+    // applies. False when the question is answered No or the apply fails.
+    bool resetKeysToDefault(bool bankB);
+
+    // A click on a key button or G button in colour-selection mode: flips the mark of the
+    // button's entry (by button row; G buttons 0..8, 9..17 in bank B) in the active profile's
+    // block and sets PendingChanges. The button's new state (selected or not); empty for a
+    // control that is no key button or while the active profile is unknown.
+    std::optional<bool> flipMark(int controlId, bool bankB);
+
+    // The "Switch" button: turns ColourSelectionMode over and returns the language key of its
+    // new caption.
+    std::string_view switchColourSelectionMode();
+
+  private:
+    ProfileContext& context_;
+    std::atomic<bool> pending_{false};
+};
+
+}  // namespace tessera

@@ -1,0 +1,81 @@
+#include "core/profiles/ProfileBackup.h"
+
+#include <memory>
+#include <mutex>
+
+#include "core/device/DeviceLink.h"
+#include "core/lang/LanguageTables.h"
+#include "core/platform/FileIo.h"
+#include "core/profiles/ActiveProfile.h"
+#include "core/profiles/KeyAssignments.h"
+#include "core/profiles/ProfileFile.h"
+#include "core/profiles/ProfileMessages.h"
+#include "core/profiles/ProfileWindows.h"
+#include "core/profiles/Prompter.h"
+
+namespace tessera {
+
+std::string formatWithText(std::string_view format, std::string_view text) {
+    std::string out;
+    bool filled = false;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size()) {
+            const char next = format[i + 1];
+            if (next == '%') {
+                out += '%';
+                ++i;
+                continue;
+            }
+            if (next == 's' && !filled) {
+                out += text;
+                filled = true;
+                ++i;
+                continue;
+            }
+        }
+        out += format[i];
+    }
+    return out;
+}
+
+bool backupWorkingProfile(ProfileContext& context, const std::string& path) {
+    bool saved = false;
+    {
+        std::lock_guard working(context.link.state().workingProfileLock);
+        saved = SaveWorkingProfile(context.working, path);
+    }
+    if (!saved) context.prompter.showMessage(profile_text::kBackupFailed);
+    return saved;
+}
+
+bool restoreProfileFile(ProfileContext& context, KeyAssignments& assignments,
+                        const std::string& path) {
+    const ProfileFileCheck check = CheckProfileFile(path);
+    if (check.showsFormatMessage()) {
+        context.prompter.showText(
+            formatWithText(context.lang.text(profile_text::kFormatError), path));
+    }
+    // Loaded aside first: a file that changed since the check leaves the working profile as
+    // it was.
+    auto restored = std::make_unique<WorkingProfile>();
+    if (!check.valid() || !LoadWorkingProfile(*restored, path)) {
+        context.prompter.showMessage(profile_text::kRestoreRefused);
+        return false;
+    }
+    bool written = false;
+    {
+        std::lock_guard working(context.link.state().workingProfileLock);
+        context.working = std::move(*restored);
+        const int active = GetActiveProfileIndex(context.link);
+        if (active >= 0) {
+            const std::string cache = ProfileCachePath(context.paths, active);
+            if (fileExists(cache)) SaveWorkingProfile(context.working, cache);
+        }
+        written = assignments.writeAssignments(true);
+        context.windows.refreshKeyButtons();
+    }
+    assignments.setPendingChanges(!written);
+    return written;
+}
+
+}  // namespace tessera

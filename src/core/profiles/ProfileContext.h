@@ -1,0 +1,24 @@
+#pragma once
+// What the apply, profile-switch and backup logic works with: the keyboard, the working
+// profile, the paths, the language, and the user and windows it reports to. One instance
+// lives as long as the main window (or the command-line tool's command).
+
+namespace tessera {
+
+class DeviceLink;
+class LanguageTables;
+class Prompter;
+class ProfileWindows;
+class WorkingProfile;
+struct PathTable;
+
+struct ProfileContext {
+    DeviceLink& link;  // its state() holds ActiveProfileIndex, MacroCapacity, the locks
+    WorkingProfile& working;
+    const PathTable& paths;
+    const LanguageTables& lang;
+    Prompter& prompter;
+    ProfileWindows& windows;
+};
+
+}  // namespace tessera
