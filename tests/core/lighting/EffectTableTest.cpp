@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "LightingTestFolder.h"
+#include "core/lang/LanguageTables.h"
+#include "core/lighting/EffectNames.h"
 #include "core/lighting/EffectTable.h"
+#include "core/platform/Registry.h"
 
 namespace tessera {
 namespace {
@@ -37,6 +41,15 @@ TEST(EffectTable, UserModesOnlyWhenEffectTwentyIsListed) {
     InfoBlockBytes outsideList{};
     outsideList[11] = 20;  // the macro capacity byte is not part of the list
     EXPECT_FALSE(supportsUserModes(outsideList));
+}
+
+TEST(EffectTable, NamesComeFromTheModeSectionWithErrorForMissingOnes) {
+    TempFolder folder;
+    folder.write("Lang0409.ini", "[MODE]\n1=Wave\n5=\n");
+    Registry registry(folder.path() + "registry.ini");
+    const LanguageTables language(folder.path(), registry);
+    const EffectTable table(infoWithEffects({1, 5, 20}));
+    EXPECT_EQ(effectNames(table, language, 0), (std::vector<std::string>{"Wave", "", "#Error"}));
 }
 
 }  // namespace
