@@ -121,6 +121,22 @@ TEST_F(LightingWritesTest, OutOfRangeBytesFromTheKeyboardAreClamped) {
     EXPECT_TRUE(block.state().singleKeyTrigger);  // byte 19 = 4 is ignored
 }
 
+TEST_F(LightingWritesTest, FailedRecordReadKeepsThatProfilesLastRecord) {
+    writeRaw(0, {5, 3});  // profile 0: effect 5, brightness 3
+    LightingBlock block;
+    ASSERT_EQ(block.read(*link), 0);
+    ASSERT_EQ(block.state().effect, 5);
+    // Every attempt of profile 0's read answered with status 0xFF; profiles 1 and 2 read.
+    ASSERT_EQ(block.read(*link,
+                         [&] {
+                             ASSERT_EQ(vkbd->ctl({"status", "ff", "3"}).exitCode, 0);
+                         }),
+              0);
+    EXPECT_EQ(block.image()[0], 5);
+    EXPECT_EQ(block.state().effect, 5);
+    EXPECT_EQ(block.state().brightness, 3);
+}
+
 TEST_F(LightingWritesTest, PageUploadAndPaintingGoToTheSelectedProfilesPage) {
     ASSERT_TRUE(seedUserModeFiles(paths()));
     KeyColourModel colours(paths());
