@@ -1,0 +1,58 @@
+#pragma once
+// A prompter that answers questions from a script and records every message, and windows
+// that record what they are told: what the profile logic's tests look at.
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/profiles/ProfileWindows.h"
+#include "core/profiles/Prompter.h"
+
+namespace tessera::test {
+
+class RecordingPrompter : public Prompter {
+  public:
+    // Answers for the next questions, in order; a question without an answer gets No.
+    std::deque<bool> answers;
+    // Every message key or text shown and every question asked, in order; questions as
+    // "?KEY", formed texts as "=text".
+    std::vector<std::string> shown;
+
+    void showMessage(std::string_view textKey) override { shown.emplace_back(textKey); }
+    void showText(std::string_view text) override { shown.push_back("=" + std::string(text)); }
+    bool askYesNo(std::string_view textKey) override {
+        shown.push_back("?" + std::string(textKey));
+        if (answers.empty()) return false;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+class RecordingWindows : public ProfileWindows {
+  public:
+    int refreshes = 0;
+    std::vector<bool> pendingStates;
+    int resets = 0;
+    std::vector<ProfileMenuModel> menus;
+    int compositeEditors = 0;
+    bool dialogOpen = false;
+    bool dialogApplyEnabled = false;
+    std::vector<int> dialogActiveRows;
+
+    void refreshKeyButtons() override { ++refreshes; }
+    void pendingChangesChanged(bool pending) override { pendingStates.push_back(pending); }
+    void keysReset() override { ++resets; }
+    void profileMenuChanged(const ProfileMenuModel& menu) override { menus.push_back(menu); }
+    int openCompositeEditors() const override { return compositeEditors; }
+    bool profileDialogOpen() const override { return dialogOpen; }
+    bool profileDialogApplyEnabled() const override { return dialogApplyEnabled; }
+    void profileDialogShowActive(int profile) override {
+        dialogActiveRows.push_back(profile);
+        dialogApplyEnabled = false;
+    }
+};
+
+}  // namespace tessera::test
