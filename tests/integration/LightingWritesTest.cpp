@@ -132,6 +132,13 @@ TEST_F(LightingWritesTest, FailedRecordReadKeepsThatProfilesLastRecord) {
                              ASSERT_EQ(vkbd->ctl({"status", "ff", "3"}).exitCode, 0);
                          }),
               0);
+    const std::vector<TraceLine> trace = vkbd->trace();
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                            [](const TraceLine& l) {
+                                return l.kind == '<' && l.command() == kReadParam &&
+                                       l.status() == 0xFF;
+                            }),
+              3);
     EXPECT_EQ(block.image()[0], 5);
     EXPECT_EQ(block.state().effect, 5);
     EXPECT_EQ(block.state().brightness, 3);
