@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "core/lighting/EffectTable.h"
 #include "core/lighting/LightingControls.h"
 #include "core/lighting/LightingRecord.h"
+#include "core/lighting/LightingState.h"
 #include "core/lighting/TextNumbers.h"
 
 namespace tessera {
@@ -66,6 +68,14 @@ bool isPanelControlVisible(int id, bool panelOpen, int effect) {
         if (contains(row.controls, id)) return contains(row.effects, effect);
     }
     return false;
+}
+
+std::vector<int> visibleControls(bool panelOpen, int effect) {
+    std::vector<int> visible;
+    for (int id : panelRuleControls()) {
+        if (isPanelControlVisible(id, panelOpen, effect)) visible.push_back(id);
+    }
+    return visible;
 }
 
 DirectionLayoutKeys directionLayoutKeys(int effect) {
@@ -142,6 +152,27 @@ std::optional<int> clampRgbEntry(std::string_view text) {
     const std::optional<int> number = parseLeadingInt(text);
     if (!number) return std::nullopt;
     return std::min(*number, 255);
+}
+
+LightingPanelPresentation presentPanel(const LightingState& state, const EffectTable& effects) {
+    LightingPanelPresentation view;
+    view.effects = effects.effects();
+    if (isKnownEffect(state.effect)) view.effectSelection = effects.effectListIndex(state.effect);
+    view.reportRates = reportRateSelection(state.reportRate);
+    view.brightnessPosition = brightnessSliderPosition(state.brightness);
+    view.brightnessPicture = brightnessPicture(state.brightness);
+    view.speedPosition = speedSliderPosition(state.speed);
+    view.speedPicture = speedPicture(state.speed);
+    view.mainColour = state.mainColour;
+    view.reactiveColour = state.reactiveColour;
+    view.multiColourPicture = multiColourPicture(state.multiColour);
+    view.swatches = swatchPictures(state.colourChoice);
+    view.directionPictures = directionPictures(state.effect, state.direction);
+    view.directionLayout = directionLayoutKeys(state.effect);
+    view.panelSwitchPicture = panelSwitchPicture(state.panelOpen);
+    view.visibleControls = visibleControls(state.panelOpen, state.effect);
+    view.paintKeysFromPage = state.panelOpen && state.effect == kUserDefinedEffect;
+    return view;
 }
 
 }  // namespace tessera

@@ -9,7 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/lighting/Colour.h"
+
 namespace tessera {
+
+class EffectTable;
+struct LightingState;
 
 // True when the effect is one the panel has controls for (1..18 and 20).
 bool isKnownEffect(int effect);
@@ -18,6 +23,8 @@ bool isKnownEffect(int effect);
 const std::vector<int>& panelRuleControls();
 // Whether control `id` is visible with the panel open or closed and effect n selected.
 bool isPanelControlVisible(int id, bool panelOpen, int effect);
+// The rule's controls that are visible, in panelRuleControls() order.
+std::vector<int> visibleControls(bool panelOpen, int effect);
 
 // Skin keys ("BUTTONINFO") whose x,y the direction caption and its two buttons move to.
 struct DirectionLayoutKeys {
@@ -53,5 +60,27 @@ std::array<bool, 4> reportRateSelection(int reportRate);
 // The RGB entry boxes: the number typed ("%d"), 256 or more shown as 255; empty when the
 // text holds no number (the box is then left as typed).
 std::optional<int> clampRgbEntry(std::string_view text);
+
+// Everything the panel refresh sets from the decoded state and the keyboard's effect list.
+struct LightingPanelPresentation {
+    std::vector<int> effects;  // the effect list's entries, in order
+    // The list index to select (-1: none); empty for an unknown effect (selection unchanged).
+    std::optional<int> effectSelection;
+    std::array<bool, 4> reportRates{};
+    int brightnessPosition = 0;
+    std::optional<std::string> brightnessPicture;  // empty: left as it was
+    int speedPosition = 0;
+    std::optional<std::string> speedPicture;
+    Colour mainColour = 0;           // 1155
+    Colour reactiveColour = 0;       // 1152
+    std::string multiColourPicture;  // 1156 and 1175
+    std::array<std::string, 4> swatches;
+    PicturePair directionPictures;
+    DirectionLayoutKeys directionLayout;
+    std::string panelSwitchPicture;
+    std::vector<int> visibleControls;
+    bool paintKeysFromPage = false;  // panel open on the user-defined effect
+};
+LightingPanelPresentation presentPanel(const LightingState& state, const EffectTable& effects);
 
 }  // namespace tessera

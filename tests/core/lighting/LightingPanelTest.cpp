@@ -228,6 +228,38 @@ TEST(LightingPanelView, SwatchesToolsAndEntryBoxes) {
     EXPECT_EQ(clampRgbEntry("abc"), std::nullopt);
 }
 
+TEST(LightingPanelView, RefreshPresentsTheDecodedState) {
+    InfoBlockBytes info{};
+    const std::uint8_t offered[] = {1, 12, 19, 20};
+    std::copy(std::begin(offered), std::end(offered), info.begin() + kEffectListOffset);
+    const EffectTable effects(info);
+    LightingState state;
+    state.panelOpen = true;
+    state.effect = 12;
+    state.speed = 6;
+    state.direction = 255;
+    state.reportRate = 1;
+    LightingPanelPresentation view = presentPanel(state, effects);
+    EXPECT_EQ(view.effectSelection, 1);
+    EXPECT_EQ(view.speedPosition, 0);
+    EXPECT_EQ(view.speedPicture, "16.bmp");
+    EXPECT_EQ(view.directionPictures.first, "updown.bmp");
+    EXPECT_EQ(view.directionLayout.caption, "CONTROL_BLFXStatic3");
+    EXPECT_EQ(view.reportRates, (std::array<bool, 4>{false, true, false, false}));
+    EXPECT_EQ(view.panelSwitchPicture, "dengdown.bmp");
+    EXPECT_FALSE(view.paintKeysFromPage);
+    EXPECT_EQ(view.visibleControls, visibleControls(true, 12));
+
+    state.effect = 19;  // listed but unknown: the selection stays, everything hides
+    view = presentPanel(state, effects);
+    EXPECT_EQ(view.effectSelection, std::nullopt);
+    EXPECT_TRUE(view.visibleControls.empty());
+    state.effect = 3;  // known but not offered: no selection
+    EXPECT_EQ(presentPanel(state, effects).effectSelection, -1);
+    state.effect = 20;
+    EXPECT_TRUE(presentPanel(state, effects).paintKeysFromPage);
+}
+
 TEST(LightingPanelSwitch, RefreshOnlyOpensWhileArrivalTakesTheStoredValue) {
     TempFolder folder;
     const std::string ini = folder.path() + "wskb.ini";
