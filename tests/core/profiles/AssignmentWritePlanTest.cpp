@@ -4,26 +4,17 @@
 
 #include <memory>
 
+#include "ProfileRecorders.h"
 #include "core/keys/KeyAssignmentLayer.h"
 #include "core/macros/MacroStream.h"
 
 namespace tessera {
 namespace {
 
-MacroRecord macroWith(std::uint16_t number, std::size_t nameChars, std::size_t actions) {
-    MacroRecord macro;
-    macro.number = number;
-    macro.name = std::u16string(nameChars, u'm');
-    for (std::size_t i = 0; i < actions; ++i) {
-        macro.actions.push_back({10, 0x01E, static_cast<std::uint16_t>(i % 2)});
-    }
-    return macro;
-}
-
 // Two macros: 28 + 4 x 53 = 240 bytes without names, 60 more with their 30 characters.
 std::unique_ptr<ApplySnapshot> snapshotOf240And300() {
     auto snapshot = std::make_unique<ApplySnapshot>();
-    snapshot->macros = {macroWith(1, 15, 26), macroWith(2, 15, 27)};
+    snapshot->macros = {test::macroWith(1, 15, 26), test::macroWith(2, 15, 27)};
     return snapshot;
 }
 
@@ -63,7 +54,7 @@ TEST(AssignmentWritePlan, StreamCarriesNamesOnlyWhenTheyFit) {
 
 TEST(AssignmentWritePlan, MacrosOfTwoHundredSeventyBytesNeverFitTwoHundredFiftySix) {
     ApplySnapshot snapshot;
-    snapshot.macros = {macroWith(1, 0, 62)};  // 22 + 4 x 62 = 270
+    snapshot.macros = {test::macroWith(1, 0, 62)};  // 22 + 4 x 62 = 270
     const AssignmentWritePlan plan =
         planAssignmentWrite(snapshot, 256, 1, true, BuiltInDefaultLayer);
     EXPECT_EQ(plan.outcome, AssignmentWriteOutcome::MacrosTooLong);
@@ -97,7 +88,7 @@ TEST(AssignmentWritePlan, NoMacrosSendTheBareHeaderAndTheChosenLayers) {
 
 TEST(AssignmentWritePlan, MacroKeysPlayTheirMacroByStreamPosition) {
     auto snapshot = std::make_unique<ApplySnapshot>();
-    snapshot->macros = {macroWith(7, 1, 2), macroWith(3, 1, 2)};
+    snapshot->macros = {test::macroWith(7, 1, 2), test::macroWith(3, 1, 2)};
     snapshot->entries[1] = {KIND_MACRO, 1, 3, 0, 0};  // Esc plays macro number 3
     const AssignmentWritePlan plan =
         planAssignmentWrite(*snapshot, 4096, 0, false, BuiltInDefaultLayer);

@@ -1,12 +1,13 @@
 #pragma once
-// A prompter that answers questions from a script and records every message, and windows
-// that record what they are told: what the profile logic's tests look at.
+// A prompter that answers questions from a script and records every message, windows that
+// record what they are told, and macros of a chosen size: what the profile logic's tests use.
 
 #include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/macros/MacroRecord.h"
 #include "core/profiles/ProfileWindows.h"
 #include "core/profiles/Prompter.h"
 
@@ -54,5 +55,17 @@ class RecordingWindows : public ProfileWindows {
         dialogApplyEnabled = false;
     }
 };
+
+// Macro `number` with a name of nameChars characters and `actions` actions (A pressed and
+// released in turn): 4 + 4 x actions stream bytes, 2 x nameChars more with names.
+inline MacroRecord macroWith(std::uint16_t number, std::size_t nameChars, std::size_t actions) {
+    MacroRecord macro;
+    macro.number = number;
+    macro.name = std::u16string(nameChars, u'm');
+    for (std::size_t i = 0; i < actions; ++i) {
+        macro.actions.push_back({10, 0x01E, static_cast<std::uint16_t>(i % 2)});
+    }
+    return macro;
+}
 
 }  // namespace tessera::test

@@ -1,0 +1,261 @@
+// Apply, capacity and profile switching against a real virtual keyboard, checked through its
+// trace: what the keyboard receives, and what the user is told.
+
+#include <algorithm>
+#include <memory>
+
+#include "DeviceLinkFixture.h"
+#include "core/device/Commands.h"
+#include "core/device/ConnectionRead.h"
+#include "core/device/DeviceResult.h"
+#include "core/keys/KeyAssignmentLayer.h"
+#include "core/lang/LanguageTables.h"
+#include "core/macros/MacroStream.h"
+#include "core/platform/PathTable.h"
+#include "core/platform/Registry.h"
+#include "core/profiles/ActiveProfile.h"
+#include "core/profiles/KeyAssignments.h"
+#include "core/profiles/ProfileFile.h"
+#include "core/profiles/ProfileManager.h"
+#include "core/profiles/ProfileRecorders.h"
+
+namespace tessera::test {
+namespace {
+
+constexpr int kBegin = 1, kEnd = 2, kReadInfo = 3, kWriteInfo = 4, kWriteKeymap = 8,
+              kWriteMacro = 10;
+
+class ProfileKeyboardTest : public DeviceLinkFixture {
+  protected:
+    void SetUp() override {
+        DeviceLinkFixture::SetUp();
+        if (HasFatalFailure()) return;
+        paths = PathTable::forExecutable(programFolder() + "/tessera");
+        lang = std::make_unique<LanguageTables>(paths.exeFolder, registry);
+        const ConnectionRead read = readAtConnection(*link);
+        ASSERT_EQ(read.infoResult, kDeviceOk);
+        state.activeProfileIndex = read.info.activeProfile();
+        context = std::make_unique<ProfileContext>(
+            ProfileContext{*link, *working, paths, *lang, prompter, windows});
+        assignments = std::make_unique<KeyAssignments>(*context);
+        manager = std::make_unique<ProfileManager>(*context, *assignments);
+        vkbd->clearTrace();
+    }
+
+    void setCapacityUnits(int units) {
+        ASSERT_EQ(vkbd->ctl({"info", "capacity", std::to_string(units)}).exitCode, 0);
+        InfoBlock info;
+        ASSERT_EQ(readInfoBlockAtConnection(*link, info), kDeviceOk);
+        vkbd->clearTrace();
+    }
+
+    std::vector<int> commands() const {
+        std::vector<int> list;
+        for (const TraceLine& line : requests()) list.push_back(line.command());
+        return list;
+    }
+
+    // The bytes of every macro write, in order.
+    std::vector<std::uint8_t> macroBytesSent() const {
+        std::vector<std::uint8_t> bytes;
+        for (const TraceLine& line : requests()) {
+            if (line.command() != kWriteMacro) continue;
+            EXPECT_EQ(offsetOf(line), static_cast<int>(bytes.size()));
+            bytes.insert(bytes.end(), line.bytes.begin() + 8,
+                         line.bytes.begin() + 8 + lengthOf(line));
+        }
+        return bytes;
+    }
+
+    LayerBytes keyboardLayer(int profile) {
+        std::uint8_t raw[kLayerBytes];
+        EXPECT_EQ(cmdReadKeymap(*link, raw, profile), kDeviceOk);
+        LayerBytes layer;
+        std::copy(std::begin(raw), std::end(raw), layer.begin());
+        return layer;
+    }
+
+    Registry registry = Registry::forCurrentUser();
+    PathTable paths;
+    std::unique_ptr<LanguageTables> lang;
+    std::unique_ptr<WorkingProfile> working = std::make_unique<WorkingProfile>();
+    RecordingPrompter prompter;
+    RecordingWindows windows;
+    std::unique_ptr<ProfileContext> context;
+    std::unique_ptr<KeyAssignments> assignments;
+    std::unique_ptr<ProfileManager> manager;
+};
+
+TEST_F(ProfileKeyboardTest, MacroStreamFollowsTheCapacity) {
+    struct Case {
+        const char* what;
+        int units;
+        std::vector<MacroRecord> macros;
+        std::vector<std::string> shown;
+        std::size_t streamBytes;  // 0: nothing sent
+        bool names;
+    };
+    const std::vector<MacroRecord> fitsWithoutNames = {macroWith(1, 15, 26), macroWith(2, 15, 27)};
+    const Case cases[] = {
+        {"240 bytes without names, 300 with",
+         2,
+         fitsWithoutNames,
+         {"EXTRA_PROFILE_SPACE_TIGHT"},
+         240,
+         false},
+        {"270 bytes without names", 2, {macroWith(1, 0, 62)}, {"EXTRA_MACRO_TOO_LONG"}, 0, false},
+        {"no macro area", 0, {}, {"EXTRA_MACRO_TOO_LONG"}, 0, false},
+        {"room for the names", 32, fitsWithoutNames, {}, 300, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setCapacityUnits(c.units);
+        prompter.shown.clear();
+        working->macros = c.macros;
+        assignments->setPendingChanges(true);
+
+        EXPECT_EQ(assignments->applyToKeyboard(), c.streamBytes != 0);
+        EXPECT_EQ(prompter.shown, c.shown);
+        EXPECT_EQ(assignments->pendingChanges(), c.streamBytes == 0);
+        if (c.streamBytes == 0) {
+            EXPECT_TRUE(requests().empty());
+            continue;
+        }
+        const std::size_t macroChunks = (c.streamBytes + 55) / 56;
+        std::vector<int> expected{kBegin};
+        expected.insert(expected.end(), macroChunks, kWriteMacro);
+        expected.insert(expected.end(), 7, kWriteKeymap);
+        expected.push_back(kEnd);
+        EXPECT_EQ(commands(), expected);
+        EXPECT_EQ(macroBytesSent(), *encodeMacroStream(c.macros, c.names));
+    }
+}
+
+TEST_F(ProfileKeyboardTest, ApplyWithoutPendingChangesSendsNothing) {
+    working->entries[1].kind = KIND_DISABLED;
+    EXPECT_TRUE(assignments->applyToKeyboard());
+    EXPECT_TRUE(requests().empty());
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
+TEST_F(ProfileKeyboardTest, UnknownActiveProfileWritesNothingAndSaysSo) {
+    state.activeProfileIndex = -1;
+    ASSERT_EQ(vkbd->ctl({"status", "ff", "3"}).exitCode, 0);  // the information block read fails
+    working->entries[1].kind = KIND_DISABLED;
+    assignments->setPendingChanges(true);
+
+    EXPECT_FALSE(assignments->applyToKeyboard());
+    EXPECT_EQ(prompter.shown, std::vector<std::string>{"MAIN_NO_ACTIVE_PROFILE"});
+    EXPECT_TRUE(assignments->pendingChanges());
+    for (const int command : commands()) EXPECT_EQ(command, kReadInfo);
+    EXPECT_EQ(state.activeProfileIndex.load(), -1);
+}
+
+TEST_F(ProfileKeyboardTest, ApplyWritesTheActiveLayerAndTheCache) {
+    ASSERT_EQ(vkbd->ctl({"info", "active", "1"}).exitCode, 0);
+    state.activeProfileIndex = -1;  // read again from the keyboard
+    ASSERT_TRUE(manager->ReloadActiveProfile(false));
+    EXPECT_EQ(state.activeProfileIndex.load(), 1);
+    const std::string cache = ProfileCachePath(paths, 1);
+    ASSERT_TRUE(CheckProfileFile(cache).valid());
+
+    working->entries[512 + 1].kind = KIND_DISABLED;  // Esc in profile 1
+    assignments->setPendingChanges(true);
+    vkbd->clearTrace();
+    ASSERT_TRUE(assignments->applyToKeyboard());
+    EXPECT_FALSE(assignments->pendingChanges());
+    for (const TraceLine& line : requests()) {
+        if (line.command() != kWriteKeymap) continue;
+        EXPECT_GE(offsetOf(line), 378);
+        EXPECT_LT(offsetOf(line), 756);
+    }
+    EXPECT_EQ(layerEntryAt(keyboardLayer(1), 8), LayerEntry{});
+    EXPECT_EQ(layerEntryAt(keyboardLayer(0), 8), layerEntryAt(state.defaultLayer(), 8));
+
+    auto cached = std::make_unique<WorkingProfile>();
+    ASSERT_TRUE(LoadWorkingProfile(*cached, cache));
+    EXPECT_EQ(cached->entries[512 + 1].kind, KIND_DISABLED);
+}
+
+class ProfileSwitchTest : public ProfileKeyboardTest {
+  protected:
+    void SetUp() override {
+        ProfileKeyboardTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(manager->ReloadActiveProfile(false));  // active 0, its cache written
+        working->entries[1].kind = KIND_DISABLED;          // Esc, not yet applied
+        assignments->setPendingChanges(true);
+        vkbd->clearTrace();
+    }
+};
+
+TEST_F(ProfileSwitchTest, YesAppliesTheChangesBeforeSwitching) {
+    prompter.answers = {true};
+    ASSERT_TRUE(manager->SelectOnboardProfile(2));
+    EXPECT_EQ(prompter.shown, std::vector<std::string>{"?PROFILE_SELECT_PROMPT"});
+
+    std::vector<int> sent = commands();
+    ASSERT_GE(sent.size(), 4u);
+    EXPECT_EQ(std::vector<int>(sent.end() - 2, sent.end()),
+              (std::vector<int>{kReadInfo, kWriteInfo}));
+    EXPECT_EQ(sent.front(), kBegin);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), kWriteKeymap), 7);
+    EXPECT_EQ(layerEntryAt(keyboardLayer(0), 8), LayerEntry{});
+
+    EXPECT_EQ(state.activeProfileIndex.load(), 2);
+    EXPECT_NE(vkbd->ctl({"status"}).output.find("active-profile: 2"), std::string::npos);
+    EXPECT_FALSE(assignments->pendingChanges());
+    EXPECT_EQ(working->entries[1].kind, KIND_DISABLED);
+    ASSERT_FALSE(windows.menus.empty());
+    EXPECT_EQ(windows.menus.back().checkedPosition, 4);
+}
+
+TEST_F(ProfileSwitchTest, NoDiscardsTheChangesFromTheCache) {
+    ASSERT_TRUE(manager->SelectOnboardProfile(1));
+    EXPECT_EQ(commands(), (std::vector<int>{kReadInfo, kWriteInfo}));  // no key data
+    EXPECT_EQ(working->entries[1].kind, KIND_DEFAULT);
+    EXPECT_FALSE(assignments->pendingChanges());
+    EXPECT_EQ(state.activeProfileIndex.load(), 1);
+    EXPECT_EQ(layerEntryAt(keyboardLayer(0), 8), layerEntryAt(state.defaultLayer(), 8));
+}
+
+TEST_F(ProfileSwitchTest, DefaultMenuItemSettlesChangesButKeepsTheProfile) {
+    prompter.answers = {false};
+    ASSERT_TRUE(manager->SelectOnboardProfile(-1));
+    EXPECT_TRUE(requests().empty());
+    EXPECT_EQ(state.activeProfileIndex.load(), 0);
+    EXPECT_EQ(working->entries[1].kind, KIND_DEFAULT);
+    EXPECT_EQ(windows.menus.back().checkedPosition, 2);
+}
+
+TEST_F(ProfileSwitchTest, FailedApplyStopsTheSwitch) {
+    working->macros = {macroWith(1, 0, 62)};
+    ASSERT_EQ(vkbd->ctl({"info", "capacity", "2"}).exitCode, 0);
+    InfoBlock info;
+    ASSERT_EQ(readInfoBlockAtConnection(*link, info), kDeviceOk);
+    vkbd->clearTrace();
+    prompter.answers = {true};
+    EXPECT_FALSE(manager->SelectOnboardProfile(1));
+    EXPECT_EQ(prompter.shown,
+              (std::vector<std::string>{"?PROFILE_SELECT_PROMPT", "EXTRA_MACRO_TOO_LONG"}));
+    EXPECT_TRUE(requests().empty());
+    EXPECT_EQ(state.activeProfileIndex.load(), 0);
+    EXPECT_TRUE(assignments->pendingChanges());
+}
+
+TEST_F(ProfileSwitchTest, WithoutChangesTheDialogFollowsTheSwitch) {
+    assignments->setPendingChanges(false);
+    windows.dialogOpen = true;
+    ASSERT_TRUE(manager->onProfileButton(2));
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(windows.dialogActiveRows, std::vector<int>{2});
+
+    vkbd->clearTrace();
+    state.colourSelectionMode = 1;
+    ASSERT_TRUE(manager->onProfileButton(2));  // already active: nothing written
+    EXPECT_TRUE(requests().empty());
+    EXPECT_EQ(state.colourSelectionMode.load(), 0);
+}
+
+}  // namespace
+}  // namespace tessera::test
