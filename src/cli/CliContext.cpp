@@ -34,11 +34,12 @@ DeviceLink* CliContext::openKeyboard() {
     }
     auto link = std::make_unique<DeviceLink>(binding.api, state_);
     link->start(nullptr);
-    if (link->queryDeviceCount() == 0) {
+    const int count = link->queryDeviceCount();
+    if (count == 0) {
         failure("no keyboard found: connect the keyboard and try again");
         return nullptr;
     }
-    state_.lastDeviceCount = link->queryDeviceCount();
+    state_.lastDeviceCount = count;
 
     // What the program reads when a keyboard is connected.
     const ConnectionRead read = readAtConnection(*link);
