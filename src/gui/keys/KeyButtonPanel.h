@@ -1,0 +1,56 @@
+#pragma once
+// The keyboard picture of the main window: the 105 key buttons, the nine macro-key buttons
+// G1..G9 and Fn, placed from the main skin. Each shows whether its key carries an
+// assignment in the active on-board profile, with a tooltip that says what it does; in
+// colour-selection mode a button shows its selection mark instead.
+
+#include <QObject>
+#include <QString>
+#include <array>
+#include <map>
+
+#include "core/keys/KeyTables.h"
+
+class QWidget;
+
+namespace tessera {
+
+class CIniFile;
+class CPngButton;
+class LanguageTables;
+class SkinStateImages;
+class WorkingProfile;
+
+class KeyButtonPanel : public QObject {
+    Q_OBJECT
+  public:
+    // Creates every button as a child of `window`, placed from `ini` with faces cut from
+    // `images`.
+    KeyButtonPanel(QWidget& window, const CIniFile& ini, const SkinStateImages& images);
+
+    // Every button from block `profile` of `working` (the caller holds the working profile's
+    // lock). A profile outside 0..2 shows every key as unassigned.
+    void refresh(const WorkingProfile& working, const LanguageTables& lang, int profile, bool bankB,
+                 bool colourSelection);
+    // The G buttons only (the bank changed).
+    void refreshGKeys(const WorkingProfile& working, const LanguageTables& lang, int profile,
+                      bool bankB, bool colourSelection);
+    // "A1".."A5" or "B1".."B5" on G1..G5; G6..G9 carry no label.
+    void labelBank(bool bankB);
+
+    CPngButton* button(int controlId) const;
+    int buttonCount() const { return static_cast<int>(buttons_.size()); }
+
+  signals:
+    void keyClicked(int controlId);
+
+  private:
+    CPngButton* add(QWidget& window, int controlId, const QString& skinKey, const CIniFile& ini,
+                    const SkinStateImages& images);
+    void refreshButton(int controlId, const WorkingProfile& working, const LanguageTables& lang,
+                       int profile, bool bankB, bool colourSelection);
+
+    std::map<int, CPngButton*> buttons_;
+};
+
+}  // namespace tessera

@@ -1,0 +1,198 @@
+// The built program as real processes, each run with its own per-user folders against a real
+// vkbd: single instance, "/Start" and "/Kill", messages through the instance socket, and the
+// silent ends of a start that cannot go on.
+
+#include <fcntl.h>
+#include <semaphore.h>
+#include <QtTest>
+
+#include "core/device/Commands.h"
+#include "gui/app/InstanceChannel.h"
+#include "gui/app/NamedEvents.h"
+#include "gui/app/PrivateMessages.h"
+#include "gui/app/StartupSwitches.h"
+#include "support/IsolatedEnvironment.h"
+#include "support/ProgramRun.h"
+#include "support/VkbdProcess.h"
+
+using namespace tessera;
+using namespace tessera::test;
+
+namespace {
+
+bool hasRequest(const std::vector<TraceLine>& lines, Command command) {
+    for (const TraceLine& line : lines) {
+        if (line.kind == '>' && line.command() == static_cast<int>(command)) return true;
+    }
+    return false;
+}
+
+// A CMD_END_CONFIG request after a CMD_READ_PARAM request.
+bool lightingReadEnded(const std::vector<TraceLine>& lines) {
+    bool param = false;
+    for (const TraceLine& line : lines) {
+        if (line.kind != '>') continue;
+        if (line.command() == static_cast<int>(Command::ReadParam)) param = true;
+        if (param && line.command() == static_cast<int>(Command::EndConfig)) return true;
+    }
+    return false;
+}
+
+bool semaphoreExists(int n) {
+    sem_t* handle = sem_open(NamedEvents::nameOf(n).c_str(), 0);
+    if (handle == SEM_FAILED) return false;
+    sem_close(handle);
+    return true;
+}
+
+}  // namespace
+
+class TestApp : public QObject {
+    Q_OBJECT
+  private slots:
+    void switchesIgnoreLetterCase_data();
+    void switchesIgnoreLetterCase();
+    void secondStartAsksTheFirstToOpen();
+    void killEndsTheRunningInstance_data();
+    void killEndsTheRunningInstance();
+    void killWithoutInstanceDoesNotStart();
+    void secondStartWhileFirstIsStarting();
+    void wrongTagThroughTheSocketIsIgnored();
+    void startThatCannotGoOnEndsQuietly_data();
+    void startThatCannotGoOnEndsQuietly();
+};
+
+void TestApp::switchesIgnoreLetterCase_data() {
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("/Kill") << "/Kill" << int(StartupSwitch::Kill);
+    QTest::newRow("/kill") << "/kill" << int(StartupSwitch::Kill);
+    QTest::newRow("/KILL") << "/KILL" << int(StartupSwitch::Kill);
+    QTest::newRow("/start") << "/start" << int(StartupSwitch::Start);
+    QTest::newRow("/START") << "/START" << int(StartupSwitch::Start);
+    QTest::newRow("-start") << "-start" << int(StartupSwitch::None);
+    QTest::newRow("/Starting") << "/Starting" << int(StartupSwitch::None);
+    QTest::newRow("empty") << "" << int(StartupSwitch::None);
+}
+
+void TestApp::switchesIgnoreLetterCase() {
+    QFETCH(QString, argument);
+    QFETCH(int, expected);
+    QCOMPARE(int(startupSwitchOf(argument.toStdString())), expected);
+}
+
+void TestApp::secondStartAsksTheFirstToOpen() {
+    IsolatedEnvironment env;
+    VkbdProcess vkbd(env.root());
+    QVERIFY2(vkbd.running(), vkbd.startError().c_str());
+    TesseraRun first;
+    QVERIFY(first.start({QStringLiteral("/Start")}));
+    QVERIFY(first.waitForSocket());
+    // The first has read the keyboard once its lighting read (the last of the arrival) ended.
+    QVERIFY(vkbd.waitForTrace(lightingReadEnded, std::chrono::seconds(10)));
+    vkbd.clearTrace();
+
+    TesseraRun second;
+    QVERIFY(second.start({QStringLiteral("/start")}));
+    QVERIFY(second.waitForExit());
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(!second.standardError().isEmpty());
+    // MSG_OPEN reached the first: it shows its window and checks the firmware version.
+    QVERIFY(vkbd.waitForTrace([](const auto& l) { return hasRequest(l, Command::ReadInfo); }));
+    QVERIFY(first.running());
+}
+
+void TestApp::killEndsTheRunningInstance_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("/Kill") << QStringList{QStringLiteral("/Kill")};
+    QTest::newRow("/KILL, later arguments never looked at")
+        << QStringList{QStringLiteral("/KILL"), QStringLiteral("/Start")};
+}
+
+void TestApp::killEndsTheRunningInstance() {
+    QFETCH(QStringList, arguments);
+    IsolatedEnvironment env;
+    VkbdProcess vkbd(env.root());
+    TesseraRun first;
+    QVERIFY(first.start());
+    QVERIFY(first.waitForSocket());
+    QTRY_VERIFY(semaphoreExists(1));  // created just after the window is tagged
+    TesseraRun killer;
+    QVERIFY(killer.start(arguments));
+    QVERIFY(killer.waitForExit());
+    QCOMPARE(killer.exitCode(), 0);
+    QVERIFY(first.waitForExit());
+    QCOMPARE(first.exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(first.socketPath()));
+    QVERIFY(!semaphoreExists(1) && !semaphoreExists(210));
+}
+
+void TestApp::killWithoutInstanceDoesNotStart() {
+    IsolatedEnvironment env;
+    TesseraRun killer;
+    QVERIFY(killer.start({QStringLiteral("/kill")}));
+    QVERIFY(killer.waitForExit());
+    QCOMPARE(killer.exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(killer.socketPath()));
+}
+
+void TestApp::secondStartWhileFirstIsStarting() {
+    IsolatedEnvironment env;
+    VkbdProcess vkbd(env.root());
+    TesseraRun first;
+    TesseraRun second;
+    QVERIFY(first.start({QStringLiteral("/Start")}));
+    QVERIFY(second.start());  // at once: the first may not be tagged yet
+    QVERIFY(second.waitForExit());
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(first.waitForSocket());
+    QVERIFY(first.running());
+}
+
+void TestApp::wrongTagThroughTheSocketIsIgnored() {
+    IsolatedEnvironment env;
+    TesseraRun first;
+    QVERIFY(first.start());
+    QVERIFY(first.waitForSocket());
+    const std::string socket = first.socketPath().toStdString();
+    std::uint32_t answer = 99;
+    QVERIFY(sendInstanceMessage(socket, {msg::kKill, 0, 0}, 5000, &answer));
+    QCOMPARE(answer, 0u);
+    QVERIFY(!first.waitForExit(300));
+    QVERIFY(sendInstanceMessage(socket, {msg::kKill, msg::kKillTag, 0}, 5000, &answer));
+    QCOMPARE(answer, 1u);
+    QVERIFY(first.waitForExit());
+    QCOMPARE(first.exitCode(), 0);
+}
+
+void TestApp::startThatCannotGoOnEndsQuietly_data() {
+    QTest::addColumn<QString>("leaveOut");
+    QTest::addColumn<QString>("named");  // what the one line on stderr mentions
+    QTest::newRow("device library missing") << "libnexlink.so"
+                                            << "libnexlink.so";
+    QTest::newRow("skin image missing") << "Skins/main_down.jpg"
+                                        << "main_down.jpg";
+}
+
+void TestApp::startThatCannotGoOnEndsQuietly() {
+    QFETCH(QString, leaveOut);
+    QFETCH(QString, named);
+    IsolatedEnvironment env;
+    const QString folder = QString::fromStdString(env.dir().folder("program"));
+    QVERIFY(copyProgramFolder(folder, {leaveOut}));
+    TesseraRun run(folder);
+    QVERIFY(run.start());
+    QVERIFY(run.waitForExit());
+    QCOMPARE(run.exitCode(), 0);
+    const QString error = run.standardError().trimmed();
+    QVERIFY2(error.contains(named), qPrintable(error));
+    QCOMPARE(error.count(QLatin1Char('\n')), 0);
+    // The lock went with it: the next start runs.
+    QVERIFY(copyProgramFolder(folder));
+    TesseraRun again(folder);
+    QVERIFY(again.start());
+    QVERIFY(again.waitForSocket());
+}
+
+QTEST_MAIN(TestApp)
+#include "tst_app.moc"
