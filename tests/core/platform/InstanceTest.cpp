@@ -14,7 +14,7 @@ using testing::ScratchFolder;
 TEST(InstanceLock, OnlyOneHolderAtATime) {
     ScratchFolder scratch;
     InstanceLock first;
-    EXPECT_EQ(first.path(), scratch.path("runtime/PX73M41D.lock"));
+    EXPECT_EQ(first.path(), scratch.path("run/PX73M41D.lock"));
     InstanceLock second;
     ASSERT_TRUE(first.tryAcquire());
     EXPECT_TRUE(first.tryAcquire());  // asking again changes nothing
@@ -93,7 +93,7 @@ TEST(ProcessLookup, FindsAProcessByExecutableNameInAnyCase) {
 
 TEST(ProcessLookup, SocketLivesInTheRuntimeFolder) {
     ScratchFolder scratch;
-    EXPECT_EQ(instanceSocketPath(4242), scratch.path("runtime/tessera-4242.sock"));
+    EXPECT_EQ(instanceSocketPath(4242), scratch.path("run/tessera-4242.sock"));
     scratch.setEnv("XDG_RUNTIME_DIR", std::nullopt);
     EXPECT_EQ(instanceSocketPath(7), scratch.path("data/TZ740LUX-MK/tessera-7.sock"));
 }

@@ -1,67 +1,29 @@
 #pragma once
-// A temporary folder for one test, removed afterwards, with the per-user folders
-// (XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR, XDG_STATE_HOME, HOME) pointed into it
-// so that no test touches the real user's files. The previous values come back at the end.
-
-#include <stdlib.h>
-#include <sys/stat.h>
+// File helpers over the shared isolated environment: one temporary folder per test with
+// the per-user folders (XDG_DATA_HOME = data, XDG_CONFIG_HOME = config, XDG_RUNTIME_DIR =
+// run, XDG_STATE_HOME = state, HOME = home) pointed into it.
 
 #include <algorithm>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "support/IsolatedEnvironment.h"
 
 namespace tessera::testing {
 
 class ScratchFolder {
   public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tessera-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        root_ = pattern + "/";
-        for (const char* name : {"data", "config", "runtime", "state", "home"}) {
-            std::filesystem::create_directories(root_ + name);
-        }
-        ::chmod((root_ + "runtime").c_str(), 0700);
-        setEnv("XDG_DATA_HOME", root_ + "data");
-        setEnv("XDG_CONFIG_HOME", root_ + "config");
-        setEnv("XDG_RUNTIME_DIR", root_ + "runtime");
-        setEnv("XDG_STATE_HOME", root_ + "state");
-        setEnv("HOME", root_ + "home");
-    }
-    ~ScratchFolder() {
-        for (const auto& [name, value] : saved_) {
-            if (value) {
-                ::setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                ::unsetenv(name.c_str());
-            }
-        }
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
     // Ends with '/'.
-    const std::string& root() const { return root_; }
-    std::string path(const std::string& relative) const { return root_ + relative; }
+    std::string root() const { return environment_.root() + "/"; }
+    std::string path(const std::string& relative) const { return root() + relative; }
 
     // Changes a variable for this test only.
     void setEnv(const std::string& name, const std::optional<std::string>& value) {
-        if (!saved_.count(name)) {
-            const char* old = ::getenv(name.c_str());
-            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value) {
-            ::setenv(name.c_str(), value->c_str(), 1);
-        } else {
-            ::unsetenv(name.c_str());
-        }
+        environment_.set(name, value);
     }
 
     std::string write(const std::string& relative, const std::string& bytes) const {
@@ -87,8 +49,7 @@ class ScratchFolder {
     }
 
   private:
-    std::string root_;
-    std::map<std::string, std::optional<std::string>> saved_;
+    test::IsolatedEnvironment environment_;
 };
 
 }  // namespace tessera::testing
