@@ -629,6 +629,8 @@ void CTesseraDlg::openAbout() {
     if (about_) return;  // one at a time
     about_ = new CAboutDlg(
         app_.lang, linkAddress_, [this] { openHelp(); }, windowIcon());
+    // Closed is gone, even before the deletion has run: the next open makes a new one.
+    connect(about_, &QDialog::finished, this, [this] { about_.clear(); });
     about_->show();
     about_->applyLanguage(languageIndex());
 }
