@@ -9,14 +9,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "TempDir.h"
 #include "nexlink/SimWire.h"
-
-extern char** environ;
 
 namespace tessera::test {
 namespace {
@@ -30,18 +28,23 @@ std::vector<char*> argvOf(const std::vector<std::string>& args) {
     return argv;
 }
 
-// Starts argv with stdout and stderr on a new pipe; returns the pid, the read end in out.
+// Starts argv with stdout (and stderr) on a new pipe; returns the pid, the read end in
+// readFd. The child gets SIGTERM when the thread that started it ends, so that a test
+// process that is killed leaves no vkbd behind.
 pid_t spawnWithPipe(const std::vector<std::string>& args, int& readFd, bool stderrToo) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    if (stderrToo) posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    pid_t pid = -1;
     auto argv = argvOf(args);
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(127);
+        dup2(fds[1], 1);
+        if (stderrToo) dup2(fds[1], 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
     close(fds[1]);
     if (pid < 0) {
         close(fds[0]);

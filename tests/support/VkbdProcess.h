@@ -12,7 +12,9 @@
 // The socket is the one the library will look for (NEXLINK_SIM_SOCKET, else the default
 // under XDG_RUNTIME_DIR); the state file is <folder>/vkbd.state and the trace
 // <folder>/vkbd.trace unless the options say otherwise. Restarting with the same folder
-// keeps the state file, as a keyboard keeps its memory.
+// keeps the state file, as a keyboard keeps its memory. vkbd is told to end (SIGTERM) when
+// the thread that started it ends, so a test process that is killed leaves none behind:
+// start it from the test's own thread.
 
 #include <chrono>
 #include <functional>
