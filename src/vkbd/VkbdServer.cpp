@@ -346,6 +346,7 @@ void VkbdServer::sendReply(std::uint64_t id, const Report& reply) {
 }
 
 void VkbdServer::flushDueReplies() {
+    if (pending_.empty()) return;
     const auto now = Clock::now();
     // Stable: replies due at the same time leave in the order their requests came.
     std::vector<PendingReply> due;
