@@ -62,6 +62,10 @@ constexpr const char* kUsage =
 
 }  // namespace
 
+const char* VkbdServer::controlUsage() {
+    return kUsage;
+}
+
 VkbdServer::VkbdServer(ServerOptions options)
     : options_(std::move(options)), memory_(KeyboardMemory::factoryDefaults()), firmware_(memory_) {
     faults_.latencyMs = options_.latencyMs;

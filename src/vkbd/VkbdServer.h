@@ -37,6 +37,8 @@ class VkbdServer {
     // Serves until `vkbd ctl stop`, SIGTERM or SIGINT. Returns the process exit code.
     int run();
 
+    // The list of control commands, as `vkbd ctl help` prints it.
+    static const char* controlUsage();
     // Runs one control command; the text is what `vkbd ctl` prints.
     int control(const std::vector<std::string>& args, std::string& output);
 

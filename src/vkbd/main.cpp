@@ -64,11 +64,8 @@ int main(int argc, char** argv) {
         }
         std::vector<std::string> command(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
         if (command.empty() || command[0] == "help" || command[0] == "--help") {
-            tessera::vkbd::ServerOptions none;
-            std::string text;
-            tessera::vkbd::VkbdServer help(none);
-            help.control({}, text);
-            std::fputs(text.c_str(), command.empty() ? stderr : stdout);
+            std::fputs(tessera::vkbd::VkbdServer::controlUsage(),
+                       command.empty() ? stderr : stdout);
             return command.empty() ? 2 : 0;
         }
         return tessera::vkbd::runControlClient(socketPath, command);
