@@ -128,10 +128,21 @@ TEST_F(VkbdFirmwareTest, FaultsChangeTheNextReplies) {
         EXPECT_EQ(status(NexlinkLibrary::report(kReadInfo, 44, 0)), 0) << name;
     }
 
-    ASSERT_EQ(vkbd->ctl({"late", "400"}).exitCode, 0);
-    const auto sent = std::chrono::steady_clock::now();
-    EXPECT_TRUE(transact(NexlinkLibrary::report(kReadInfo, 44, 0)));
-    EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(400));
+    // late delays the next reply only; latency every reply until it is set back.
+    for (const auto& fault :
+         {std::vector<std::string>{"late", "400"}, std::vector<std::string>{"latency", "400"}}) {
+        ASSERT_EQ(vkbd->ctl(fault).exitCode, 0);
+        for (int i = 0; i < 2; ++i) {
+            const auto sent = std::chrono::steady_clock::now();
+            EXPECT_TRUE(transact(NexlinkLibrary::report(kReadInfo, 44, 0)));
+            const bool delayed =
+                std::chrono::steady_clock::now() - sent >= std::chrono::milliseconds(400);
+            if (i == 0 || fault[0] == "latency") {
+                EXPECT_TRUE(delayed) << fault[0] << " " << i;
+            }
+        }
+    }
+    ASSERT_EQ(vkbd->ctl({"latency", "0"}).exitCode, 0);
 
     ASSERT_EQ(vkbd->ctl({"drop", "5"}).exitCode, 0);
     ASSERT_EQ(vkbd->ctl({"clear-faults"}).exitCode, 0);
