@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -32,7 +33,10 @@ using namespace tessera;
 class Setup {
   public:
     Setup() {
-        char pattern[] = "/tmp/tessera-bench-XXXXXX";
+        // On tmpfs when there is one: the keyboard's own state-file flush at each commit is
+        // not the host's share of a transaction.
+        char pattern[] = "/dev/shm/tessera-bench-XXXXXX";
+        if (access("/dev/shm", W_OK) != 0) std::strcpy(pattern, "/tmp/tessera-bench-XXXXXX");
         folder_ = mkdtemp(pattern);
         const std::string run = folder_ + "/run";
         mkdir(run.c_str(), 0700);

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <sstream>
 
 #include <fcntl.h>
@@ -166,17 +167,22 @@ int VkbdServer::run() {
             fds.push_back({client.fd, POLLIN, 0});
             ids.push_back(id);
         }
-        int timeout = -1;
+        // Wait to the microsecond for the next delayed reply: rounding up to whole
+        // milliseconds would add most of a millisecond to every report.
+        timespec timeout{};
+        timespec* timeoutPtr = nullptr;
         if (!pending_.empty()) {
             const auto due =
                 std::min_element(pending_.begin(), pending_.end(),
                                  [](const auto& a, const auto& b) { return a.due < b.due; })
                     ->due;
-            const auto wait =
-                std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now()).count();
-            timeout = static_cast<int>(std::max<long long>(0, wait));
+            const auto wait = std::max<long long>(
+                0, std::chrono::ceil<std::chrono::microseconds>(due - Clock::now()).count());
+            timeout.tv_sec = static_cast<time_t>(wait / 1000000);
+            timeout.tv_nsec = static_cast<long>((wait % 1000000) * 1000);
+            timeoutPtr = &timeout;
         }
-        const int ready = poll(fds.data(), fds.size(), timeout);
+        const int ready = ppoll(fds.data(), fds.size(), timeoutPtr, nullptr);
         if (ready < 0 && errno != EINTR) {
             std::perror("vkbd: poll");
             return 1;
