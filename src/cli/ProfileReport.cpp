@@ -7,7 +7,7 @@
 #include "core/keys/KeyCodes.h"
 #include "core/keys/KeyNames.h"
 #include "core/lang/LanguageTables.h"
-#include "core/macros/TextConversion.h"
+#include "core/platform/TextConversion.h"
 #include "core/profiles/ActiveProfile.h"
 #include "core/profiles/KeyButtonTooltip.h"
 #include "core/profiles/WorkingProfile.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/platform/FileIo.h"
+#include "core/platform/TextConversion.h"
 
 namespace tessera {
 
@@ -14,98 +15,31 @@ enum class Encoding { Utf8, Utf8Bom, Utf16Le, Utf16Be };
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-void appendUtf8(std::string& out, std::uint32_t codePoint) {
-    if (codePoint < 0x80) {
-        out.push_back(static_cast<char>(codePoint));
-    } else if (codePoint < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    } else if (codePoint < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+// The UTF-16 units after the byte-order mark; an odd last byte becomes U+FFFD.
+std::string utf16BytesToUtf8(const std::vector<std::uint8_t>& bytes, bool littleEndian) {
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        const std::uint8_t first = littleEndian ? bytes[i] : bytes[i + 1];
+        const std::uint8_t second = littleEndian ? bytes[i + 1] : bytes[i];
+        units.push_back(static_cast<char16_t>(first | (second << 8)));
     }
+    if (bytes.size() % 2 != 0) units.push_back(u'\uFFFD');
+    return utf16ToUtf8(units);
 }
 
-// UTF-16 units (after the byte-order mark) to UTF-8; a lone surrogate or an odd last byte
-// becomes U+FFFD.
-std::string utf16ToUtf8(const std::vector<std::uint8_t>& bytes, bool littleEndian) {
-    std::string out;
-    out.reserve(bytes.size());
-    auto unitAt = [&](std::size_t i) -> std::uint32_t {
-        return littleEndian ? static_cast<std::uint32_t>(bytes[i] | (bytes[i + 1] << 8))
-                            : static_cast<std::uint32_t>((bytes[i] << 8) | bytes[i + 1]);
-    };
-    std::size_t i = 2;
-    while (i + 1 < bytes.size()) {
-        std::uint32_t unit = unitAt(i);
-        i += 2;
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < bytes.size()) {
-            const std::uint32_t low = unitAt(i);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                i += 2;
-                appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-                continue;
-            }
-        }
-        if (unit >= 0xD800 && unit <= 0xDFFF) unit = 0xFFFD;
-        appendUtf8(out, unit);
-    }
-    if (i < bytes.size()) appendUtf8(out, 0xFFFD);
-    return out;
-}
-
-// UTF-8 to UTF-16 with a byte-order mark; an invalid byte becomes U+FFFD.
-std::vector<std::uint8_t> utf8ToUtf16(std::string_view text, bool littleEndian) {
+// UTF-8 to UTF-16 bytes with a byte-order mark.
+std::vector<std::uint8_t> utf8ToUtf16Bytes(std::string_view text, bool littleEndian) {
     std::vector<std::uint8_t> out;
     out.reserve(2 + text.size() * 2);
-    auto put = [&](std::uint32_t unit) {
+    auto put = [&](char16_t unit) {
         const auto high = static_cast<std::uint8_t>(unit >> 8);
         const auto low = static_cast<std::uint8_t>(unit & 0xFF);
         out.push_back(littleEndian ? low : high);
         out.push_back(littleEndian ? high : low);
     };
-    put(0xFEFF);
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<std::uint8_t>(text[i]);
-        std::size_t length = lead < 0x80    ? 1
-                             : lead >= 0xF0 ? 4
-                             : lead >= 0xE0 ? 3
-                             : lead >= 0xC0 ? 2
-                                            : 0;
-        std::uint32_t codePoint = 0xFFFD;
-        if (length == 1) {
-            codePoint = lead;
-        } else if (length > 1 && i + length <= text.size()) {
-            codePoint = lead & (0xFF >> (length + 1));
-            for (std::size_t k = 1; k < length; ++k) {
-                const auto next = static_cast<std::uint8_t>(text[i + k]);
-                if ((next & 0xC0) != 0x80) {
-                    codePoint = 0xFFFD;
-                    length = k;
-                    break;
-                }
-                codePoint = (codePoint << 6) | (next & 0x3F);
-            }
-        } else {
-            length = 1;
-        }
-        if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-            codePoint = 0xFFFD;
-        i += length;
-        if (codePoint >= 0x10000) {
-            put(0xD800 + ((codePoint - 0x10000) >> 10));
-            put(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
-        } else {
-            put(codePoint);
-        }
-    }
+    put(u'\uFEFF');
+    for (const char16_t unit : utf8ToUtf16(text)) put(unit);
     return out;
 }
 
@@ -118,10 +52,10 @@ IniText decode(const std::vector<std::uint8_t>& bytes) {
     IniText result;
     if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
         result.encoding = Encoding::Utf16Le;
-        result.text = utf16ToUtf8(bytes, true);
+        result.text = utf16BytesToUtf8(bytes, true);
     } else if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
         result.encoding = Encoding::Utf16Be;
-        result.text = utf16ToUtf8(bytes, false);
+        result.text = utf16BytesToUtf8(bytes, false);
     } else {
         result.text.assign(bytes.begin(), bytes.end());
         if (result.text.starts_with(kUtf8Bom)) {
@@ -135,9 +69,9 @@ IniText decode(const std::vector<std::uint8_t>& bytes) {
 std::vector<std::uint8_t> encode(const IniText& file) {
     switch (file.encoding) {
         case Encoding::Utf16Le:
-            return utf8ToUtf16(file.text, true);
+            return utf8ToUtf16Bytes(file.text, true);
         case Encoding::Utf16Be:
-            return utf8ToUtf16(file.text, false);
+            return utf8ToUtf16Bytes(file.text, false);
         case Encoding::Utf8Bom: {
             std::vector<std::uint8_t> out(kUtf8Bom.begin(), kUtf8Bom.end());
             out.insert(out.end(), file.text.begin(), file.text.end());

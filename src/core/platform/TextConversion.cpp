@@ -1,4 +1,4 @@
-#include "core/macros/TextConversion.h"
+#include "core/platform/TextConversion.h"
 
 #include <cstdint>
 

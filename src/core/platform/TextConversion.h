@@ -1,6 +1,7 @@
 #pragma once
-// UTF-8 <-> UTF-16 for macro names and profile texts (stored as UTF-16, shown and
-// looked up as UTF-8). Malformed input becomes U+FFFD; nothing is dropped silently.
+// UTF-8 <-> UTF-16 for macro names, profile texts and UTF-16 settings files (stored as
+// UTF-16, shown and looked up as UTF-8). Malformed input becomes U+FFFD; nothing is dropped
+// silently.
 
 #include <string>
 #include <string_view>

@@ -3,7 +3,7 @@
 #include "core/keys/KeyNames.h"
 #include "core/lang/LanguageTables.h"
 #include "core/macros/MacroList.h"
-#include "core/macros/TextConversion.h"
+#include "core/platform/TextConversion.h"
 
 namespace tessera {
 

@@ -5,7 +5,7 @@
 #include "core/device/DeviceLink.h"
 #include "core/device/DeviceResult.h"
 #include "core/lang/LanguageTables.h"
-#include "core/macros/TextConversion.h"
+#include "core/platform/TextConversion.h"
 #include "core/profiles/ActiveProfile.h"
 #include "core/profiles/KeyAssignments.h"
 #include "core/profiles/ProfileFile.h"

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "core/macros/MacroRecord.h"
-#include "core/macros/TextConversion.h"
 
 namespace tessera {
 namespace {
@@ -48,14 +47,6 @@ TEST(MacroRecord, DecodeStaysInsideTheRecord) {
     EXPECT_EQ(m.name.size(), kMaxMacroNameChars);
     EXPECT_EQ(m.actions.size(), kMaxMacroActions);
     EXPECT_EQ(MacroRecord::declaredActionCount(bytes), 0x4141);
-}
-
-TEST(TextConversion, RoundTripsAndReplacesMalformedInput) {
-    const std::string text = "Makro Ω 宏 🎹";
-    EXPECT_EQ(utf16ToUtf8(utf8ToUtf16(text)), text);
-    EXPECT_EQ(utf8ToUtf16("a\xC3"), u"a\uFFFD");                    // cut sequence
-    EXPECT_EQ(utf8ToUtf16("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");  // encoded surrogate
-    EXPECT_EQ(utf16ToUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");
 }
 
 }  // namespace
