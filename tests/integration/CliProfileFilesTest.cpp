@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "core/macros/LittleEndian.h"
 #include "core/platform/FileIo.h"
+#include "core/platform/LittleEndian.h"
 #include "core/platform/Registry.h"
 #include "core/profiles/ProfileFile.h"
 #include "support/IsolatedEnvironment.h"

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/device/DeviceSelectors.h"
+#include "core/platform/LittleEndian.h"
 
 namespace tessera {
 
@@ -17,8 +18,9 @@ constexpr std::array<std::uint8_t, 256> makeAccessTable() {
 constexpr std::array<std::uint8_t, 256> kAccessTable = makeAccessTable();
 
 std::array<std::uint8_t, 4> littleEndian32(std::uint32_t value) {
-    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-            static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+    std::array<std::uint8_t, 4> bytes{};
+    le::put32(bytes.data(), value);
+    return bytes;
 }
 
 }  // namespace

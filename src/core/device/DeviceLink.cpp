@@ -13,6 +13,7 @@
 #include "core/device/MainWindowPort.h"
 #include "core/device/ReplySlot.h"
 #include "core/device/SerialWorker.h"
+#include "core/platform/LittleEndian.h"
 
 namespace tessera {
 
@@ -42,12 +43,6 @@ CurrentLink& currentLink() {
 }
 
 // Notification memory: little-endian, 8-byte pointers, read byte-wise.
-std::uint32_t readU32(const std::uint8_t* at) {
-    std::uint32_t value = 0;
-    std::memcpy(&value, at, sizeof value);
-    return value;
-}
-
 const std::uint8_t* readPointer(const std::uint8_t* at) {
     std::uint64_t value = 0;
     std::memcpy(&value, at, sizeof value);
@@ -242,11 +237,11 @@ std::int32_t DeviceLink::onDeviceNotify(const std::uint8_t* notification) {
 
 void DeviceLink::dispatch(const std::uint8_t* notification) {
     if (!notification) return;
-    const std::uint32_t kind = readU32(notification);
+    const std::uint32_t kind = le::u32(notification);
     const std::uint8_t* info = readPointer(notification + 8);
     if (!info) return;
-    const std::uint32_t code = readU32(info);
-    const std::uint32_t count = readU32(info + 4);
+    const std::uint32_t code = le::u32(info);
+    const std::uint32_t count = le::u32(info + 4);
 
     if (kind == NX_NOTIFY_INPUT) {
         if (code == NX_REQ_CTRL) {
@@ -258,8 +253,7 @@ void DeviceLink::dispatch(const std::uint8_t* notification) {
             if (!record) return;
             const std::uint8_t* consumerReport = readPointer(record + 28);
             if (!consumerReport) return;
-            handleConsumerCode(
-                static_cast<std::uint16_t>(consumerReport[0] | (consumerReport[1] << 8)));
+            handleConsumerCode(le::u16(consumerReport));
         }
     } else if (kind == NX_NOTIFY_COUNT && code == NX_REQ_CTRL) {
         startPresence(static_cast<int>(count));

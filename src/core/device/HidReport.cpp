@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/platform/LittleEndian.h"
+
 namespace tessera {
 
 std::uint16_t HidReport::computeChecksum(const ReportBytes& bytes) {
@@ -15,23 +17,20 @@ ReportBytes HidReport::encode() const {
     bytes[0] = reportId;
     bytes[3] = command;
     bytes[4] = length;
-    bytes[5] = static_cast<std::uint8_t>(offset & 0xFFu);
-    bytes[6] = static_cast<std::uint8_t>(offset >> 8);
+    le::put16(&bytes[5], offset);
     bytes[7] = status;
     std::copy(payload.begin(), payload.end(), bytes.begin() + 8);
-    const std::uint16_t sum = computeChecksum(bytes);
-    bytes[1] = static_cast<std::uint8_t>(sum & 0xFFu);
-    bytes[2] = static_cast<std::uint8_t>(sum >> 8);
+    le::put16(&bytes[1], computeChecksum(bytes));
     return bytes;
 }
 
 HidReport HidReport::decode(const ReportBytes& bytes) {
     HidReport report;
     report.reportId = bytes[0];
-    report.checksum = static_cast<std::uint16_t>(bytes[1] | (bytes[2] << 8));
+    report.checksum = le::u16(&bytes[1]);
     report.command = bytes[3];
     report.length = bytes[4];
-    report.offset = static_cast<std::uint16_t>(bytes[5] | (bytes[6] << 8));
+    report.offset = le::u16(&bytes[5]);
     report.status = bytes[7];
     std::copy(bytes.begin() + 8, bytes.end(), report.payload.begin());
     return report;

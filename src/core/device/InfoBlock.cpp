@@ -1,9 +1,11 @@
 #include "core/device/InfoBlock.h"
 
+#include "core/platform/LittleEndian.h"
+
 namespace tessera {
 
 std::uint16_t InfoBlock::firmwareVersion() const {
-    return static_cast<std::uint16_t>(bytes[8] | (bytes[9] << 8));
+    return le::u16(&bytes[8]);
 }
 
 std::vector<int> InfoBlock::effects() const {

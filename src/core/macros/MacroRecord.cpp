@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/macros/LittleEndian.h"
+#include "core/platform/LittleEndian.h"
 
 namespace tessera {
 

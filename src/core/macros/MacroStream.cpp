@@ -4,8 +4,8 @@
 
 #include "core/keys/KeyAssignmentLayer.h"
 #include "core/keys/KeyCodes.h"
-#include "core/macros/LittleEndian.h"
 #include "core/macros/MacroList.h"
+#include "core/platform/LittleEndian.h"
 
 namespace tessera {
 

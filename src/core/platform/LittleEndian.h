@@ -1,6 +1,6 @@
 #pragma once
-// Little-endian reads and writes for the fixed byte layouts of macro streams and profile
-// files. Callers check the bounds; these only move bytes.
+// Little-endian reads and writes for the fixed byte layouts (reports, key entries, macro
+// streams, profile files). Callers check the bounds; these only move bytes.
 
 #include <cstddef>
 #include <cstdint>

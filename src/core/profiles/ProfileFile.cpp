@@ -10,9 +10,9 @@
 #include "core/device/DeviceLink.h"
 #include "core/device/DeviceResult.h"
 #include "core/keys/KeyAssignmentLayer.h"
-#include "core/macros/LittleEndian.h"
 #include "core/macros/MacroStream.h"
 #include "core/platform/FileIo.h"
+#include "core/platform/LittleEndian.h"
 
 namespace tessera {
 

@@ -1,7 +1,7 @@
 #include "core/profiles/ProfileFileHeader.h"
 
-#include "core/macros/LittleEndian.h"
 #include "core/macros/MacroRecord.h"
+#include "core/platform/LittleEndian.h"
 
 namespace tessera {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/macros/LittleEndian.h"
 #include "core/platform/FileIo.h"
+#include "core/platform/LittleEndian.h"
 #include "core/profiles/ProfileFile.h"
 #include "support/TempDir.h"
 
