@@ -15,6 +15,7 @@
 #include "core/lighting/LightingBlock.h"
 #include "core/lighting/LightingPanelModel.h"
 #include "core/lighting/UserModeFile.h"
+#include "core/platform/TextNumbers.h"
 
 namespace tessera::cli {
 
@@ -34,11 +35,10 @@ std::optional<int> parseNumberIn(const std::string& text, int low, int high) {
 // "RRGGBB" in hexadecimal.
 std::optional<Colour> parseColourArgument(const std::string& text) {
     if (text.size() != 6) return std::nullopt;
-    unsigned value = 0;
-    const auto [ptr, error] = std::from_chars(text.data(), text.data() + 6, value, 16);
-    if (error != std::errc() || ptr != text.data() + 6) return std::nullopt;
-    return makeColour(static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
-                      static_cast<std::uint8_t>(value));
+    const std::optional<std::uint32_t> value = parseHexDigits(text, 6);
+    if (!value) return std::nullopt;
+    return makeColour(static_cast<std::uint8_t>(*value >> 16),
+                      static_cast<std::uint8_t>(*value >> 8), static_cast<std::uint8_t>(*value));
 }
 
 std::string colourHex(Colour colour) {

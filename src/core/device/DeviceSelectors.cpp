@@ -1,7 +1,10 @@
 #include "core/device/DeviceSelectors.h"
 
 #include <cstdlib>
-#include <string>
+#include <string_view>
+
+#include "core/platform/LittleEndian.h"
+#include "core/platform/TextNumbers.h"
 
 namespace tessera {
 
@@ -22,22 +25,12 @@ NxSelector makeSelector(std::uint16_t vendorId, std::uint16_t productId, std::ui
 // A 16-bit id from the environment (hex, "0x" optional); the default when unset or invalid.
 std::uint16_t idFromEnvironment(const char* name, std::uint16_t fallback) {
     const char* value = std::getenv(name);
-    if (!value || !*value) return fallback;
-    std::string text(value);
+    if (!value) return fallback;
+    std::string_view text(value);
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        text = text.substr(2);
+        text.remove_prefix(2);
     }
-    if (text.empty() || text.size() > 4) return fallback;
-    char* end = nullptr;
-    const unsigned long parsed = std::strtoul(text.c_str(), &end, 16);
-    if (end == nullptr || *end != '\0') return fallback;
-    return static_cast<std::uint16_t>(parsed);
-}
-
-void putLittleEndian(SelectorBytes& bytes, std::size_t at, std::uint32_t value, int width) {
-    for (int i = 0; i < width; ++i) {
-        bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
+    return static_cast<std::uint16_t>(parseHexDigits(text, 4).value_or(fallback));
 }
 
 }  // namespace
@@ -58,12 +51,12 @@ DeviceSelectors DeviceSelectors::fromEnvironment() {
 
 SelectorBytes selectorBytes(const NxSelector& selector) {
     SelectorBytes bytes{};
-    putLittleEndian(bytes, 0, selector.matchMask, 4);
-    putLittleEndian(bytes, 4, selector.vendorId, 2);
-    putLittleEndian(bytes, 6, selector.productId, 2);
-    putLittleEndian(bytes, 8, selector.usagePage, 2);
-    putLittleEndian(bytes, 10, selector.usage, 2);
-    putLittleEndian(bytes, 12, selector.reserved, 4);
+    le::put32(&bytes[0], selector.matchMask);
+    le::put16(&bytes[4], selector.vendorId);
+    le::put16(&bytes[6], selector.productId);
+    le::put16(&bytes[8], selector.usagePage);
+    le::put16(&bytes[10], selector.usage);
+    le::put32(&bytes[12], selector.reserved);
     return bytes;
 }
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/lighting/TextNumbers.h"
 #include "core/platform/Registry.h"
+#include "core/platform/TextNumbers.h"
 
 namespace tessera {
 

@@ -1,7 +1,7 @@
 #include "core/lighting/LightingPanelSwitch.h"
 
-#include "core/lighting/TextNumbers.h"
 #include "core/platform/Ini.h"
+#include "core/platform/TextNumbers.h"
 
 namespace tessera {
 

@@ -7,7 +7,7 @@
 #include "core/lighting/LightingControls.h"
 #include "core/lighting/LightingRecord.h"
 #include "core/lighting/LightingState.h"
-#include "core/lighting/TextNumbers.h"
+#include "core/platform/TextNumbers.h"
 
 namespace tessera {
 

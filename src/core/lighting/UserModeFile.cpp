@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "core/lighting/LightingRecord.h"
-#include "core/lighting/TextNumbers.h"
 #include "core/platform/FileIo.h"
 #include "core/platform/Ini.h"
 #include "core/platform/PathTable.h"
+#include "core/platform/TextNumbers.h"
 
 namespace tessera {
 

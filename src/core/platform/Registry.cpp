@@ -1,10 +1,10 @@
 #include "core/platform/Registry.h"
 
-#include <charconv>
 #include <cstdio>
 
 #include "core/platform/FileIo.h"
 #include "core/platform/Ini.h"
+#include "core/platform/TextNumbers.h"
 #include "core/platform/UserFolders.h"
 
 namespace tessera {
@@ -28,13 +28,7 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 // "dword:" and one to eight hexadecimal digits, nothing else.
 std::optional<std::uint32_t> parseDword(std::string_view text) {
     if (!startsWithIgnoringCase(text, kDwordPrefix)) return std::nullopt;
-    const std::string_view digits = text.substr(kDwordPrefix.size());
-    if (digits.empty() || digits.size() > 8) return std::nullopt;
-    std::uint32_t value = 0;
-    const auto [end, error] =
-        std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
-    if (error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
-    return value;
+    return parseHexDigits(text.substr(kDwordPrefix.size()), 8);
 }
 
 std::string folderOf(const std::string& path) {

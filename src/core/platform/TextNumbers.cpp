@@ -1,4 +1,4 @@
-#include "core/lighting/TextNumbers.h"
+#include "core/platform/TextNumbers.h"
 
 #include <cctype>
 #include <climits>
@@ -7,8 +7,25 @@ namespace tessera {
 
 namespace {
 
-// Parses one number at `pos`, advancing it past the number.
-std::optional<int> parseAt(std::string_view text, std::size_t& pos) {
+// Digits past this magnitude no longer change the value: it is out of the int range already.
+constexpr long long kBeyondInt = 1LL << 40;
+
+int saturated(long long value) {
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::optional<long long> scanDecimal(std::string_view text, std::size_t& pos) {
     while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
     bool negative = false;
     if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) {
@@ -20,20 +37,17 @@ std::optional<int> parseAt(std::string_view text, std::size_t& pos) {
     }
     long long value = 0;
     while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]))) {
-        if (value <= INT_MAX) value = value * 10 + (text[pos] - '0');
+        if (value < kBeyondInt) value = value * 10 + (text[pos] - '0');
         ++pos;
     }
-    if (negative) value = -value;
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
+    return negative ? -value : value;
 }
-
-}  // namespace
 
 std::optional<int> parseLeadingInt(std::string_view text) {
     std::size_t pos = 0;
-    return parseAt(text, pos);
+    const std::optional<long long> value = scanDecimal(text, pos);
+    if (!value) return std::nullopt;
+    return saturated(*value);
 }
 
 std::vector<int> parseNumberList(std::string_view text, std::size_t count) {
@@ -44,11 +58,22 @@ std::vector<int> parseNumberList(std::string_view text, std::size_t count) {
             if (pos >= text.size() || text[pos] != ',') break;
             ++pos;
         }
-        const std::optional<int> number = parseAt(text, pos);
+        const std::optional<long long> number = scanDecimal(text, pos);
         if (!number) break;
-        numbers[i] = *number;
+        numbers[i] = saturated(*number);
     }
     return numbers;
+}
+
+std::optional<std::uint32_t> parseHexDigits(std::string_view text, std::size_t maxDigits) {
+    if (text.empty() || text.size() > maxDigits || text.size() > 8) return std::nullopt;
+    std::uint32_t value = 0;
+    for (const char c : text) {
+        const int digit = hexDigitValue(c);
+        if (digit < 0) return std::nullopt;
+        value = value << 4 | static_cast<std::uint32_t>(digit);
+    }
+    return value;
 }
 
 }  // namespace tessera

@@ -1,10 +1,9 @@
 #include "core/skin/SkinLayout.h"
 
-#include <cctype>
-#include <charconv>
 #include <limits>
 
 #include "core/platform/Ini.h"
+#include "core/platform/TextNumbers.h"
 
 namespace tessera {
 
@@ -16,21 +15,14 @@ constexpr std::size_t kLinkCapacity = 260;
 // One "%d" conversion: optional blanks, an optional sign, decimal digits. Advances `text`
 // past the number; false when no number starts here or it does not fit an int.
 bool scanInt(std::string_view& text, int& out) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    std::size_t start = i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t digits = i;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
-    if (i == digits) return false;
-    // from_chars takes no '+'.
-    std::size_t from = text[start] == '+' ? start + 1 : start;
-    long long v = 0;
-    auto [ptr, ec] = std::from_chars(text.data() + from, text.data() + i, v);
-    if (ec != std::errc{} || ptr != text.data() + i) return false;
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
-    out = static_cast<int>(v);
-    text.remove_prefix(i);
+    std::size_t pos = 0;
+    const std::optional<long long> value = scanDecimal(text, pos);
+    if (!value || *value < std::numeric_limits<int>::min() ||
+        *value > std::numeric_limits<int>::max()) {
+        return false;
+    }
+    out = static_cast<int>(*value);
+    text.remove_prefix(pos);
     return true;
 }
 

@@ -91,6 +91,7 @@ TEST(DeviceSelectors, EnvironmentOverridesVendorAndProduct) {
         {nullptr, nullptr, 0x7E56, 0x0740},
         {"0x1234", "abcd", 0x1234, 0xABCD},
         {"nonsense", "0x12345", 0x7E56, 0x0740},  // invalid values keep the defaults
+        {"-1", " 740", 0x7E56, 0x0740},           // no sign, no blanks
     };
     for (const Case& c : cases) {
         if (c.vendor)

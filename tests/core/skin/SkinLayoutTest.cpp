@@ -29,6 +29,7 @@ TEST(SkinLayoutParse, ReadsFourNumbersAndRejectsFewer) {
         {"a,b,c,d", std::nullopt},
         {"", std::nullopt},
         {"99999999999,1,1,1", std::nullopt},  // does not fit an int
+        {"-99999999999,1,1,1", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
