@@ -15,7 +15,8 @@ struct ConnectionRead {
     InfoBlock info;              // valid when infoResult is 1
 };
 
-// The default layer into AppState::setDefaultLayer on success.
+// CMD_READ_DEFAULT_KEYMAP into AppState::setDefaultLayer on success. On failure the previous
+// default layer stays, whole, and the command's result is returned for the caller to report.
 int readDefaultLayerAtConnection(DeviceLink& link);
 // The information block into info and MacroCapacity on success.
 int readInfoBlockAtConnection(DeviceLink& link, InfoBlock& info);
