@@ -5,10 +5,10 @@
 
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
-#include "core/device/Commands.h"
 #include "core/device/DeviceLink.h"
 #include "core/device/DeviceResult.h"
 #include "core/device/InfoBlock.h"
+#include "core/profiles/ActiveProfile.h"
 
 namespace tessera::cli {
 
@@ -51,15 +51,8 @@ int runProfile(CliContext& context) {
         return kExitOk;
     }
 
-    // Read, change byte 10, write back: the rest of the block stays as the keyboard has it.
-    auto sequence = link->lockSequence();
-    InfoBlock block;
-    int result = cmdReadInfo(*link, block.bytes);
-    if (result != kDeviceOk) return context.deviceFailure("reading the information block", result);
-    block.setActiveProfile(static_cast<std::uint8_t>(*wanted));
-    result = cmdWriteInfo(*link, block.bytes);
+    const int result = SetActiveProfileIndex(*link, *wanted);
     if (result != kDeviceOk) return context.deviceFailure("switching the profile", result);
-    link->state().activeProfileIndex = *wanted;
     context.out << "active-profile: " << *wanted << '\n';
     return kExitOk;
 }
