@@ -57,6 +57,13 @@ class DeviceLinkFixture : public ::testing::Test {
         return list;
     }
 
+    // The command byte of each of those requests.
+    std::vector<int> commands() const {
+        std::vector<int> list;
+        for (const TraceLine& line : requests()) list.push_back(line.command());
+        return list;
+    }
+
     static int offsetOf(const TraceLine& line) { return line.bytes[5] | (line.bytes[6] << 8); }
     static int lengthOf(const TraceLine& line) { return line.bytes[4]; }
 

@@ -23,11 +23,6 @@ constexpr int kBegin = 1, kEnd = 2, kReadInfo = 3, kReadParam = 5, kWriteParam =
 
 class LightingWritesTest : public DeviceLinkFixture {
   protected:
-    std::vector<int> commands() const {
-        std::vector<int> list;
-        for (const TraceLine& line : requests()) list.push_back(line.command());
-        return list;
-    }
     std::vector<std::uint8_t> payload(const TraceLine& line) const {
         return {line.bytes.begin() + 8, line.bytes.begin() + 8 + lengthOf(line)};
     }

@@ -49,12 +49,6 @@ class ProfileKeyboardTest : public DeviceLinkFixture {
         vkbd->clearTrace();
     }
 
-    std::vector<int> commands() const {
-        std::vector<int> list;
-        for (const TraceLine& line : requests()) list.push_back(line.command());
-        return list;
-    }
-
     // The bytes of every macro write, in order.
     std::vector<std::uint8_t> macroBytesSent() const {
         std::vector<std::uint8_t> bytes;
