@@ -1,38 +1,16 @@
 // INI reader and writer on arbitrary file contents: no crash, no read out of bounds, and a
 // value just written reads back unchanged.
 
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "FuzzScratchFile.h"
 #include "core/platform/Ini.h"
 
-namespace {
-
-const std::string& scratchFile() {
-    static const std::string path = [] {
-        // A memory-backed folder where there is one: every write syncs to disk.
-        const std::filesystem::path folder = std::filesystem::is_directory("/dev/shm")
-                                                 ? std::filesystem::path("/dev/shm")
-                                                 : std::filesystem::temp_directory_path();
-        std::string pattern = (folder / "fuzz-ini-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) abort();
-        return pattern + "/fuzz.ini";
-    }();
-    return path;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string& file = scratchFile();
-    std::ofstream(file, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    static const std::string file = tessera::fuzz::makeScratchFile("fuzz-ini", "fuzz.ini");
+    tessera::fuzz::writeInput(file, data, size);
 
     for (const char* section : {"TEXT", "Main", "", "[x"}) {
         for (const char* key : {"KEY", "1", "", "a=b"}) {

@@ -1,37 +1,16 @@
 // The registry file on arbitrary contents: typed reads never crash, and values written
 // read back with their type.
 
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "FuzzScratchFile.h"
 #include "core/platform/Registry.h"
 
-namespace {
-
-const std::string& scratchFile() {
-    static const std::string path = [] {
-        // A memory-backed folder where there is one: every write syncs to disk.
-        const std::filesystem::path folder = std::filesystem::is_directory("/dev/shm")
-                                                 ? std::filesystem::path("/dev/shm")
-                                                 : std::filesystem::temp_directory_path();
-        std::string pattern = (folder / "fuzz-registry-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) abort();
-        return pattern + "/registry.ini";
-    }();
-    return path;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string& file = scratchFile();
-    std::ofstream(file, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    static const std::string file = tessera::fuzz::makeScratchFile("fuzz-registry", "registry.ini");
+    tessera::fuzz::writeInput(file, data, size);
 
     tessera::Registry registry(file);
     tessera::AppSettings settings(registry);
