@@ -40,16 +40,33 @@ int transact(DeviceLink& link, Command command, std::uint8_t length, std::uint16
     return kDeviceOk;
 }
 
-int readLayer(DeviceLink& link, Command command, std::uint8_t (&out)[kLayerBytes], int layer) {
-    if (layer < 0 || layer > 2) return kDeviceBadLayer;
+// A transfer of several reports under one sequence lock; the first failure ends it.
+int readChunks(DeviceLink& link, Command command, const std::vector<Chunk>& chunks,
+               std::uint8_t* out) {
     auto sequence = link.lockSequence();
     std::array<std::uint8_t, kReportPayloadBytes> data{};
-    for (const Chunk& chunk : layerChunks(layer)) {
+    for (const Chunk& chunk : chunks) {
         const int result = transact(link, command, chunk.length, chunk.offset, nullptr, &data);
         if (result != kDeviceOk) return result;
         std::copy_n(data.begin(), chunk.length, out + chunk.start);
     }
     return kDeviceOk;
+}
+
+int writeChunks(DeviceLink& link, Command command, const std::vector<Chunk>& chunks,
+                const std::uint8_t* source) {
+    auto sequence = link.lockSequence();
+    for (const Chunk& chunk : chunks) {
+        const int result =
+            transact(link, command, chunk.length, chunk.offset, source + chunk.start, nullptr);
+        if (result != kDeviceOk) return result;
+    }
+    return kDeviceOk;
+}
+
+int readLayer(DeviceLink& link, Command command, std::uint8_t (&out)[kLayerBytes], int layer) {
+    if (layer < 0 || layer > 2) return kDeviceBadLayer;
+    return readChunks(link, command, layerChunks(layer), out);
 }
 
 }  // namespace
@@ -94,39 +111,19 @@ int cmdReadKeymap(DeviceLink& link, std::uint8_t (&out)[378], int layer) {
 
 int cmdWriteKeymap(DeviceLink& link, const std::uint8_t (&layerBytes)[378], int layer) {
     if (layer < 0 || layer > 2) return kDeviceBadLayer;
-    auto sequence = link.lockSequence();
-    for (const Chunk& chunk : layerChunks(layer)) {
-        const int result = transact(link, Command::WriteKeymap, chunk.length, chunk.offset,
-                                    layerBytes + chunk.start, nullptr);
-        if (result != kDeviceOk) return result;
-    }
-    return kDeviceOk;
+    return writeChunks(link, Command::WriteKeymap, layerChunks(layer), layerBytes);
 }
 
 int cmdReadMacro(DeviceLink& link, std::uint8_t* out, std::uint32_t count) {
     if (count == 0) return kDeviceOk;
     if (!out || count > kMaxMacroBytes) return kDeviceRefused;
-    auto sequence = link.lockSequence();
-    std::array<std::uint8_t, kReportPayloadBytes> data{};
-    for (const Chunk& chunk : macroChunks(count)) {
-        const int result =
-            transact(link, Command::ReadMacro, chunk.length, chunk.offset, nullptr, &data);
-        if (result != kDeviceOk) return result;
-        std::copy_n(data.begin(), chunk.length, out + chunk.start);
-    }
-    return kDeviceOk;
+    return readChunks(link, Command::ReadMacro, macroChunks(count), out);
 }
 
 int cmdWriteMacro(DeviceLink& link, const std::uint8_t* stream, std::uint32_t count) {
     if (count == 0) return kDeviceOk;
     if (!stream || count > kMaxMacroBytes) return kDeviceRefused;
-    auto sequence = link.lockSequence();
-    for (const Chunk& chunk : macroChunks(count)) {
-        const int result = transact(link, Command::WriteMacro, chunk.length, chunk.offset,
-                                    stream + chunk.start, nullptr);
-        if (result != kDeviceOk) return result;
-    }
-    return kDeviceOk;
+    return writeChunks(link, Command::WriteMacro, macroChunks(count), stream);
 }
 
 int cmdReadDefaultKeymap(DeviceLink& link, std::uint8_t (&out)[378]) {
