@@ -187,10 +187,11 @@ void MainLayout::addKeyboard() {
     at(0x052, kPadLeft, 0, r5, "0", "", 2);
     at(0x053, kPadLeft, 2, r5, ".");
 
-    // Macro keys: G1..G5 down the left edge, G6..G9 above the number pad.
+    // Macro keys: G1..G5 down the left edge, G6..G9 above the number pad. The program labels
+    // G1..G5 with their bank ("A1".."B5"), so their faces carry no legend of their own.
     for (int i = 0; i < 5; ++i)
         add(QStringLiteral("FUNC_G%1").arg(i + 1), Look::MacroKey,
-            cell(0, kMacroLeft, kFirstRowTop + i * kUnit, 1), QStringLiteral("G%1").arg(i + 1));
+            cell(0, kMacroLeft, kFirstRowTop + i * kUnit, 1), QString());
     for (int i = 0; i < 4; ++i)
         add(QStringLiteral("FUNC_G%1").arg(i + 6), Look::MacroKey,
             cell(i, kPadLeft, kFunctionTop, 1), QStringLiteral("G%1").arg(i + 6));

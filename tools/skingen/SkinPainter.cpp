@@ -229,11 +229,8 @@ void paintTab(QPainter& p, const ControlSpec& c, Face face) {
     QRectF r = QRectF(c.rect).adjusted(0.5, 0.5, -0.5, -0.5);
     ButtonColours b = buttonColours(face, false);
     roundRect(p, r, 6, b.fill, b.line);
-    QRectF badge(r.left() + 8, r.center().y() - 9, 18, 18);
+    // The program draws the profile's name over the middle of the face.
     bool lit = face == Face::Pressed;
-    roundRect(p, badge, 9, lit ? kAccent : QColor(0x30, 0x35, 0x40));
-    text(p, badge, c.legend, uiFont(11, QFont::Bold),
-         lit ? kDeck : (face == Face::Disabled ? kDim : kText));
     if (lit) roundRect(p, QRectF(r.left() + 10, r.bottom() - 3, r.width() - 20, 2.5), 1.2, kAccent);
 }
 
