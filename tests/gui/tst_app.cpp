@@ -141,12 +141,16 @@ void TestApp::secondStartWhileFirstIsStarting() {
     VkbdProcess vkbd(env.root());
     TesseraRun first;
     TesseraRun second;
-    QVERIFY(first.start({QStringLiteral("/Start")}));
+    QVERIFY(first.start());
     QVERIFY(second.start());  // at once: the first may not be tagged yet
-    QVERIFY(second.waitForExit());
-    QCOMPARE(second.exitCode(), 0);
-    QVERIFY(first.waitForSocket());
-    QVERIFY(first.running());
+    // Whichever took the single-instance lock runs on; the other ends with 0, never waiting
+    // on the first (which may be showing a message box meanwhile).
+    QTRY_VERIFY_WITH_TIMEOUT(!first.running() || !second.running(), 5000);
+    TesseraRun& ended = first.running() ? second : first;
+    TesseraRun& survivor = first.running() ? first : second;
+    QCOMPARE(ended.exitCode(), 0);
+    QVERIFY(survivor.waitForSocket());
+    QVERIFY(survivor.running());
 }
 
 void TestApp::wrongTagThroughTheSocketIsIgnored() {

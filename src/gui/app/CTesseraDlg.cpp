@@ -245,7 +245,18 @@ StartResult CTesseraDlg::initDialog() {
 
     // 12. Tagged: a second copy of the program can reach this one from now on.
     server_ = new InstanceServer(
-        [this](const InstanceMessage& m) { return dispatch(m.message, m.wParam, m.lParam); }, this);
+        [this](const InstanceMessage& m) -> std::uint32_t {
+            // Opening may wait for the user (a message box, the firmware question): the second
+            // copy is answered once the message is accepted and never waits for the user.
+            if (m.message == msg::kOpen && m.wParam == msg::kOpenTag) {
+                QMetaObject::invokeMethod(
+                    this, [this, m] { dispatch(m.message, m.wParam, m.lParam); },
+                    Qt::QueuedConnection);
+                return 1;
+            }
+            return dispatch(m.message, m.wParam, m.lParam);
+        },
+        this);
     server_->listen(QString::fromStdString(instanceSocketPath(static_cast<int>(getpid()))));
 
     // 13-14.
