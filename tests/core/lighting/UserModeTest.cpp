@@ -154,7 +154,8 @@ TEST_F(KeyColourModelTest, SelectingModeThreeOnProfileTwoUsesProfileTwosFile) {
     EXPECT_EQ(model.pages().colourAt(2, 64), makeColour(10, 20, 30));
     EXPECT_EQ(model.pages().colourAt(2, 116), makeColour(7, 8, 9));
     EXPECT_TRUE(model.followsBase(2, kFnControlId));
-    EXPECT_EQ(upload.writes()[1].bytes[(64 - 18) * 3], 0);  // slot 64 is in the fourth chunk
+    // Slot 64 travels in the fourth chunk (slots 54..71).
+    ASSERT_EQ(upload.writes()[3].bytes.size(), 54u);
     EXPECT_EQ(upload.writes()[3].bytes[(64 - 54) * 3], 10);
     EXPECT_TRUE(model.selectUserMode(2, 10).empty());  // no such mode
 
