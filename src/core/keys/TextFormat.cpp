@@ -39,12 +39,12 @@ std::string formatWithUnsigned(std::string_view format, std::uint32_t value) {
             continue;
         }
         const char conversion = format[j];
-        std::string spec = "%";
-        spec += flags;
-        spec += width;
-        spec += (conversion == 'x' || conversion == 'X') ? conversion : 'u';
+        std::string conversionSpec = "%";
+        conversionSpec += flags;
+        conversionSpec += width;
+        conversionSpec += (conversion == 'x' || conversion == 'X') ? conversion : 'u';
         char text[128];
-        std::snprintf(text, sizeof text, spec.c_str(), static_cast<unsigned>(value));
+        std::snprintf(text, sizeof text, conversionSpec.c_str(), static_cast<unsigned>(value));
         out += text;
         used = true;
         i = j;

@@ -164,7 +164,8 @@ CPngButton* CTesseraDlg::addButton(int controlId, const QString& skinKey) {
 }
 
 void CTesseraDlg::placeControls() {
-    for (const ButtonSpec& spec : kButtons) addButton(spec.id, QString::fromLatin1(spec.skinKey));
+    for (const ButtonSpec& button : kButtons)
+        addButton(button.id, QString::fromLatin1(button.skinKey));
     for (const int id : {ctl::kOk, ctl::kCancel, ctl::kDefault, ctl::kProfile1, ctl::kProfile1 + 1,
                          ctl::kProfile1 + 2, ctl::kProfiles}) {
         buttons_[id]->setCaptionFont(CPngButton::defaultCaptionFamily(), 9, true);
