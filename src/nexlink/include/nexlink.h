@@ -19,10 +19,10 @@ extern "C" {
 #endif
 
 #pragma pack(push, 1)
-typedef struct NxSelector {  /* 16 bytes */
-    uint32_t matchMask;      /* NX_MATCH_ALL: all four fields below must match */
+typedef struct NxSelector { /* 16 bytes */
+    uint32_t matchMask;     /* NX_MATCH_ALL: all four fields below must match */
     uint16_t vendorId, productId, usagePage, usage;
-    uint32_t reserved;       /* 0 */
+    uint32_t reserved; /* 0 */
 } NxSelector;
 #pragma pack(pop)
 
@@ -33,7 +33,7 @@ typedef int32_t (*NxNotifyProc)(const uint8_t* notification);
 #define NX_MATCH_ALL 0x0000000Fu
 #define NX_ACCESS_SEED 0x4E584C4Bu
 /* AccessTable[i] = (i * 157 + 91) mod 256 */
-#define NX_ACCESS_TABLE_ENTRY(i) ((uint8_t)(((uint32_t)(i) * 157u + 91u) & 0xFFu))
+#define NX_ACCESS_TABLE_ENTRY(i) ((uint8_t)(((uint32_t)(i)*157u + 91u) & 0xFFu))
 
 #define NX_REQ_CONS 0x434F4E53u /* standing input request, consumer-control collection */
 #define NX_REQ_CTRL 0x4354524Cu /* standing input request, configuration collection */
