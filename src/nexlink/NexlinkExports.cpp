@@ -22,6 +22,15 @@ void giveUnitId(uint32_t* unitId) {
     if (unitId) *unitId = NexlinkService::instance().newUnitId();
 }
 
+// The three writes differ only in whether the report may go to every matching keyboard.
+int32_t signedWrite(const NxSelector* sel, NxNotifyProc cb, uint32_t code, const uint8_t* data,
+                    uint32_t length, uint32_t access, uint32_t* unitId, bool everyKeyboard) {
+    if (!allowed(sel, cb, code, data, length, access) || length == 0) return 0;
+    const int sent = NexlinkService::instance().write(*sel, data, length, everyKeyboard);
+    if (sent > 0) giveUnitId(unitId);
+    return sent;
+}
+
 }  // namespace
 
 NX_EXPORT int32_t Debug(int32_t level) {
@@ -54,28 +63,19 @@ NX_EXPORT int32_t DeleteRequestFromHandle(void* handle) {
 NX_EXPORT int32_t RequestWrite(const NxSelector* sel, NxNotifyProc cb, uint32_t code,
                                const uint8_t* data, uint32_t length, uint32_t access,
                                uint32_t* unitId) {
-    if (!allowed(sel, cb, code, data, length, access) || length == 0) return 0;
-    const int sent = NexlinkService::instance().write(*sel, data, length, true);
-    if (sent > 0) giveUnitId(unitId);
-    return sent;
+    return signedWrite(sel, cb, code, data, length, access, unitId, true);
 }
 
 NX_EXPORT int32_t RequestWriteOne(const NxSelector* sel, NxNotifyProc cb, uint32_t code,
                                   const uint8_t* data, uint32_t length, uint32_t access,
                                   uint32_t* unitId) {
-    if (!allowed(sel, cb, code, data, length, access) || length == 0) return 0;
-    const int sent = NexlinkService::instance().write(*sel, data, length, false);
-    if (sent > 0) giveUnitId(unitId);
-    return sent;
+    return signedWrite(sel, cb, code, data, length, access, unitId, false);
 }
 
 NX_EXPORT int32_t RequestStatusWrite(const NxSelector* sel, NxNotifyProc cb, uint32_t code,
                                      const uint8_t* data, uint32_t length, uint32_t access,
                                      uint32_t* unitId) {
-    if (!allowed(sel, cb, code, data, length, access) || length == 0) return 0;
-    const int sent = NexlinkService::instance().write(*sel, data, length, true);
-    if (sent > 0) giveUnitId(unitId);
-    return sent;
+    return signedWrite(sel, cb, code, data, length, access, unitId, true);
 }
 
 // The buffer is filled, so its bytes do not enter the access value.
