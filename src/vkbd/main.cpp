@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include "nexlink/SimWire.h"
@@ -53,6 +54,9 @@ void daemonize() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Replies delayed by a set latency leave on time, not up to the default 50 µs late.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string socketPath = tessera::simwire::defaultSocketPath();
 
