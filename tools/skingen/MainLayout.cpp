@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "core/keys/KeyCodes.h"
+
 namespace skingen {
 
 namespace {
@@ -21,10 +23,10 @@ struct KeyDef {
     const char* sublegend;
 };
 
+// The name the program looks the key up by in "BUTTONINFO".
 QString skinKeyOf(int code) {
-    int slot = code < 0x100 ? code : code - 0x80;
-    return QStringLiteral("KEY_") +
-           QStringLiteral("%1").arg(slot, 3, 16, QLatin1Char('0')).toUpper();
+    return QString::fromStdString(
+        tessera::skinKeyOfSlot(tessera::slotOfCode(static_cast<tessera::KeyCode>(code))));
 }
 
 // A key cap sits inside its cell with a 2-pixel gap all round.
