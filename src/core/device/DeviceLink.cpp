@@ -203,11 +203,6 @@ bool DeviceLink::gKeyBankB() const {
     return (lockLedReport_[1] & 1u) != 0;
 }
 
-std::array<std::uint8_t, 2> DeviceLink::lockLedReport() const {
-    std::lock_guard lock(ledMutex_);
-    return lockLedReport_;
-}
-
 int DeviceLink::stateIcon() const {
     return stateIcon_.load();
 }
@@ -303,11 +298,9 @@ void DeviceLink::handlePresence(int count) {
         window_->sendDeviceLost();
         window_->hideMainWindow();
     } else {
-        if (readDefaultLayerAtConnection(*this) != kDeviceOk) {
+        if (readAtConnection(*this).defaultLayerResult != kDeviceOk) {
             window_->showMessage("MAIN_DEFAULT_MATRIX_PROMPT");
         }
-        InfoBlock info;
-        readInfoBlockAtConnection(*this, info);
         window_->sendProfile();
     }
     if (!waitInitDone()) return;

@@ -75,7 +75,6 @@ class DeviceLink {
     void writeLockLeds();
     // The G-key bank (false = A, true = B); starts as A at every start.
     bool gKeyBankB() const;
-    std::array<std::uint8_t, 2> lockLedReport() const;
     // The remembered tray state icon: kTrayIconKeyboard or kTrayIconNoKeyboard.
     int stateIcon() const;
 
