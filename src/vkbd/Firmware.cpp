@@ -41,6 +41,12 @@ std::uint16_t reportChecksum(const Report& report) {
     return static_cast<std::uint16_t>(sum & 0xFFFF);
 }
 
+void stampChecksum(Report& report) {
+    const std::uint16_t sum = reportChecksum(report);
+    report[1] = static_cast<std::uint8_t>(sum & 0xFF);
+    report[2] = static_cast<std::uint8_t>(sum >> 8);
+}
+
 bool Firmware::areaOf(std::uint8_t command, Area& area) {
     switch (command) {
         case kReadInfo:
@@ -105,9 +111,7 @@ Firmware::Outcome Firmware::handle(const Report& request) {
 
     auto finish = [&](std::uint8_t status) {
         reply[7] = status;
-        const std::uint16_t sum = reportChecksum(reply);
-        reply[1] = static_cast<std::uint8_t>(sum & 0xFF);
-        reply[2] = static_cast<std::uint8_t>(sum >> 8);
+        stampChecksum(reply);
         return outcome;
     };
 

@@ -22,6 +22,8 @@ inline constexpr std::uint8_t kStatusRefused = 0xFE;     // bad checksum, write 
 
 // The 16-bit sum of bytes 3..63, carries dropped.
 std::uint16_t reportChecksum(const Report& report);
+// Writes the report's checksum into bytes 1 and 2 (little-endian).
+void stampChecksum(Report& report);
 
 class Firmware {
   public:

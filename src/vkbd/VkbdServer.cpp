@@ -332,11 +332,7 @@ void VkbdServer::handleReport(std::uint64_t id, const std::vector<std::uint8_t>&
         reply[7] = faults_.status;
         changed = true;
     }
-    if (changed) {
-        const std::uint16_t sum = reportChecksum(reply);
-        reply[1] = static_cast<std::uint8_t>(sum & 0xFF);
-        reply[2] = static_cast<std::uint8_t>(sum >> 8);
-    }
+    if (changed) stampChecksum(reply);
     int delayMs = faults_.latencyMs;
     if (faults_.lateCount > 0) {
         --faults_.lateCount;
