@@ -158,4 +158,8 @@ bool makeFolders(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool makeParentFolders(const std::string& filePath) {
+    return makeFolders(folderOf(filePath));
+}
+
 }  // namespace tessera

@@ -17,5 +17,7 @@ bool writeFileAtomically(const std::string& path, const std::string& text);
 bool fileExists(const std::string& path);
 // Creates the folder and its parents; true when it exists afterwards.
 bool makeFolders(const std::string& path);
+// Creates the folder that holds `filePath`, and its parents; true when it exists afterwards.
+bool makeParentFolders(const std::string& filePath);
 
 }  // namespace tessera

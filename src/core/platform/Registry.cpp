@@ -31,16 +31,6 @@ std::optional<std::uint32_t> parseDword(std::string_view text) {
     return parseHexDigits(text.substr(kDwordPrefix.size()), 8);
 }
 
-std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-bool ensureFolder(const std::string& filePath) {
-    const std::string folder = folderOf(filePath);
-    return folder.empty() || makeFolders(folder);
-}
-
 }  // namespace
 
 Registry::Registry(std::string filePath) : filePath_(std::move(filePath)) {}
@@ -68,7 +58,7 @@ std::optional<std::string> Registry::readString(std::string_view keyPath,
 bool Registry::writeDword(std::string_view keyPath, std::string_view name, std::uint32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "dword:%08x", static_cast<unsigned>(value));
-    return ensureFolder(filePath_) && iniWrite(filePath_, keyPath, name, text);
+    return makeParentFolders(filePath_) && iniWrite(filePath_, keyPath, name, text);
 }
 
 bool Registry::writeString(std::string_view keyPath, std::string_view name,
@@ -78,7 +68,7 @@ bool Registry::writeString(std::string_view keyPath, std::string_view name,
         startsWithIgnoringCase(value, kStringPrefix)) {
         stored.insert(0, kStringPrefix);
     }
-    return ensureFolder(filePath_) && iniWrite(filePath_, keyPath, name, stored);
+    return makeParentFolders(filePath_) && iniWrite(filePath_, keyPath, name, stored);
 }
 
 namespace {
