@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "vkbd/DefaultLayerSource.h"
+#include "core/keys/FactoryDefaultLayer.h"
 
 namespace tessera::vkbd {
 namespace {
@@ -68,7 +68,7 @@ bool Firmware::areaOf(std::uint8_t command, Area& area) {
             return true;
         case kReadDefaultKeymap:
             if (!defaultLayerLoaded_) {
-                defaultLayer_ = defaultLayer();
+                defaultLayer_ = factoryDefaultLayer();
                 defaultLayerLoaded_ = true;
             }
             area = {defaultLayer_.data(), nullptr, defaultLayer_.size()};

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/keys/FactoryDefaultLayer.h"
 #include "core/platform/FileIo.h"
-#include "vkbd/DefaultLayerSource.h"
 
 namespace tessera::vkbd {
 namespace {
@@ -95,7 +95,7 @@ KeyboardMemory KeyboardMemory::factoryDefaults() {
     const auto record = defaultLightingRecord();
     for (std::size_t p = 0; p < kProfiles; ++p)
         std::memcpy(&memory.params[p * kRecordBytes], record.data(), kRecordBytes);
-    const LayerBytes layer = defaultLayer();
+    const LayerBytes layer = factoryDefaultLayer();
     for (std::size_t p = 0; p < kProfiles; ++p)
         std::memcpy(&memory.keymaps[p * kLayerBytes], layer.data(), kLayerBytes);
     memory.colours = defaultColourPages();

@@ -16,8 +16,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "core/keys/FactoryDefaultLayer.h"
 #include "core/platform/FileIo.h"
-#include "vkbd/DefaultLayerSource.h"
 
 namespace tessera::vkbd {
 namespace {
@@ -566,7 +566,7 @@ std::string VkbdServer::dump(const std::string& what) const {
     }
     if (all || what == "default") {
         known = true;
-        const LayerBytes layer = defaultLayer();
+        const LayerBytes layer = factoryDefaultLayer();
         out << "default layer (378 bytes):\n";
         hexLines(out, layer.data(), layer.size());
     }
