@@ -50,15 +50,16 @@ bool backupWorkingProfile(ProfileContext& context, const std::string& path) {
 
 bool restoreProfileFile(ProfileContext& context, KeyAssignments& assignments,
                         const std::string& path) {
-    const ProfileFileCheck check = CheckProfileFile(path);
+    // One read: what is loaded is exactly what was checked.
+    std::vector<std::uint8_t> content;
+    const ProfileFileCheck check = CheckProfileFile(path, content);
     if (check.showsFormatMessage()) {
         context.prompter.showText(
             formatWithText(context.lang.text(profile_text::kFormatError), path));
     }
-    // Loaded aside first: a file that changed since the check leaves the working profile as
-    // it was.
+    // Decoded aside first: the working profile changes only with a whole file.
     auto restored = std::make_unique<WorkingProfile>();
-    if (!check.valid() || !LoadWorkingProfile(*restored, path)) {
+    if (!check.valid() || !decodeProfileFile(content, *restored)) {
         context.prompter.showMessage(profile_text::kRestoreRefused);
         return false;
     }

@@ -161,6 +161,12 @@ ProfileFileCheck checkProfileBytes(std::span<const std::uint8_t> bytes) {
 }
 
 ProfileFileCheck CheckProfileFile(const std::string& path) {
+    std::vector<std::uint8_t> content;
+    return CheckProfileFile(path, content);
+}
+
+ProfileFileCheck CheckProfileFile(const std::string& path, std::vector<std::uint8_t>& content) {
+    content.clear();
     if (!fileExists(path)) return {0, ProfileFileProblem::Missing};
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
@@ -175,7 +181,8 @@ ProfileFileCheck CheckProfileFile(const std::string& path) {
         return {-3, ProfileFileProblem::OutOfMemory};
     }
     if (!bytes) return {-2, ProfileFileProblem::CannotOpen};
-    return checkProfileBytes(*bytes);
+    content = std::move(*bytes);
+    return checkProfileBytes(content);
 }
 
 std::vector<std::uint8_t> encodeProfileFile(WorkingProfile& profile) {

@@ -64,6 +64,9 @@ struct ProfileFileCheck {
 std::string_view describeProfileFileProblem(ProfileFileProblem problem);
 
 ProfileFileCheck CheckProfileFile(const std::string& path);
+// The same, handing back the content it checked (empty when the file could not be read), so
+// that a caller that goes on to load it reads the file once and loads what was checked.
+ProfileFileCheck CheckProfileFile(const std::string& path, std::vector<std::uint8_t>& content);
 // The same checks over a file's content.
 ProfileFileCheck checkProfileBytes(std::span<const std::uint8_t> bytes);
 
