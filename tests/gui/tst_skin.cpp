@@ -45,7 +45,7 @@ class TestSkin : public QObject {
 
     void setupSizesShapesAndHides() {
         writeText("ok.ini", "[screen]\nmain=bg.bmp\nMASK=mask.bmp\n");
-        CBaseDialog dialog(102, nullptr, path("ok.ini"), dir_.path());
+        CBaseDialog dialog(nullptr, path("ok.ini"), dir_.path());
         dialog.move(30, 40);
         SkinLoadResult r = dialog.setupScreen();
         QVERIFY2(r.ok, qPrintable(r.reason));
@@ -64,7 +64,7 @@ class TestSkin : public QObject {
 
     void missingMaskUsesTheBackground() {
         writeText("nomask.ini", "[SCREEN]\nMain=bg.bmp\n");
-        CBaseDialog dialog(102, nullptr, path("nomask.ini"), dir_.path());
+        CBaseDialog dialog(nullptr, path("nomask.ini"), dir_.path());
         QVERIFY(dialog.setupScreen().ok);
         QCOMPARE(dialog.shape(), QRegion(0, 0, 40, 20));
     }
@@ -93,7 +93,7 @@ class TestSkin : public QObject {
         QFETCH(QByteArray, ini);
         QFETCH(QString, mentions);
         writeText("bad.ini", ini);
-        CBaseDialog dialog(102, nullptr, path("bad.ini"), dir_.path());
+        CBaseDialog dialog(nullptr, path("bad.ini"), dir_.path());
         SkinLoadResult r = dialog.setupScreen();
         QVERIFY(!r.ok);
         QVERIFY2(r.reason.contains(mentions), qPrintable(r.reason));
@@ -165,7 +165,7 @@ class TestSkin : public QObject {
     // the main window places is in the file, and no two key buttons overlap.
     void defaultSkinIsComplete() {
         const QString skins = QCoreApplication::applicationDirPath() + "/Skins";
-        CBaseDialog dialog(102, nullptr, skins + "/Main.ini", skins);
+        CBaseDialog dialog(nullptr, skins + "/Main.ini", skins);
         SkinLoadResult r = dialog.setupScreen();
         QVERIFY2(r.ok, qPrintable(r.reason));
         QVERIFY(!dialog.shape().contains(QPoint(0, 0)));

@@ -43,7 +43,6 @@
 namespace tessera {
 namespace {
 
-constexpr int kMainDialogResource = 102;
 constexpr int kProgressPeriodMs = 50;
 constexpr int kPreviewFirstMs = 100;
 constexpr int kPreviewPeriodMs = 50;
@@ -99,7 +98,7 @@ bool isArrow(int key) {
 }  // namespace
 
 CTesseraDlg::CTesseraDlg(AppServices& app)
-    : CBaseDialog(kMainDialogResource, nullptr, QString::fromStdString(app.paths.mainIni),
+    : CBaseDialog(nullptr, QString::fromStdString(app.paths.mainIni),
                   QString::fromStdString(app.paths.skinFolder)),
       app_(app),
       colours_(app.paths),

@@ -19,7 +19,6 @@ namespace tessera {
 class CTrayIcon : public QObject {
     Q_OBJECT
   public:
-    static constexpr int kIconId = 140;
     static constexpr int kTooltipLimit = 127;
 
     // `iconFolder` holds "icon128.png", "icon141.png", "icon142.png"; an icon missing there

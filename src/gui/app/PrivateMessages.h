@@ -1,5 +1,5 @@
 #pragma once
-// The main window's private messages, their tags (wParam) and its timers. A message that
+// The main window's private messages and their tags (wParam). A message that
 // arrives with any other tag is ignored. Numbers and tags are shared with other copies of
 // the program, which send MSG_OPEN and MSG_KILL through the instance socket.
 
@@ -21,14 +21,6 @@ inline constexpr std::uint32_t kLang = 0x5041;
 inline constexpr std::uint32_t kLangTag = 0x4C414E47;
 inline constexpr std::uint32_t kDeviceLost = 0x4753;
 inline constexpr std::uint32_t kDeviceLostTag = 0;
-inline constexpr std::uint32_t kTrayCallback = 1725;
-
-// The tag a second process finds on the running instance's main window.
-inline constexpr std::uint32_t kMainTag = 0x4D41494E;
-
-inline constexpr int kTimerProgress = 1050;
-inline constexpr int kTimerReload = 1051;
-inline constexpr int kTimerPreview = 1052;
 
 // Commands of the tray menu and the button menu.
 inline constexpr int kCmdOpen = 32771;

@@ -39,7 +39,6 @@ class KeyButtonPanel : public QObject {
     void labelBank(bool bankB);
 
     CPngButton* button(int controlId) const;
-    int buttonCount() const { return static_cast<int>(buttons_.size()); }
 
   signals:
     void keyClicked(int controlId);

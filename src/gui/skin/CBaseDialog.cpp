@@ -11,10 +11,8 @@
 
 namespace tessera {
 
-CBaseDialog::CBaseDialog(int resourceId, QWidget* parent, const QString& iniPath,
-                         const QString& skinFolder)
+CBaseDialog::CBaseDialog(QWidget* parent, const QString& iniPath, const QString& skinFolder)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
-      resourceId_(resourceId),
       ini_(iniPath),
       skinFolder_(skinFolder) {
     // The background covers everything: nothing is erased before painting.

@@ -18,18 +18,16 @@ class CBaseDialog : public QDialog {
     Q_OBJECT
   public:
     // `iniPath` is the dialog's layout file, `skinFolder` the folder of its pictures.
-    CBaseDialog(int resourceId, QWidget* parent, const QString& iniPath, const QString& skinFolder);
+    CBaseDialog(QWidget* parent, const QString& iniPath, const QString& skinFolder);
 
     // Reads "Main" and "Mask" of "SCREEN", loads both pictures, sizes the window to the
     // background (keeping its position), applies the shape and leaves the window hidden.
     SkinLoadResult setupScreen();
 
-    int resourceId() const { return resourceId_; }
     const CIniFile& ini() const { return ini_; }
     const QString& skinFolder() const { return skinFolder_; }
     // A file of the skin folder.
     QString skinPath(const QString& name) const;
-    const QImage& background() const { return background_; }
     const QRegion& shape() const { return shape_; }
 
     // The window shape from a decoded mask: the union of the non-white runs of each row.
@@ -43,7 +41,6 @@ class CBaseDialog : public QDialog {
     void mousePressEvent(QMouseEvent* event) override;
 
   private:
-    int resourceId_;
     CIniFile ini_;
     QString skinFolder_;
     QImage background_;

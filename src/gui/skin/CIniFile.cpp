@@ -4,12 +4,6 @@ namespace tessera {
 
 CIniFile::CIniFile(const QString& path) : layout_(path.toStdString()) {}
 
-QString CIniFile::value(const QString& section, const QString& key,
-                        const QString& defaultValue) const {
-    return QString::fromStdString(
-        layout_.value(section.toStdString(), key.toStdString(), defaultValue.toStdString()));
-}
-
 QRect CIniFile::rect(const QString& key, const QString& section) const {
     SkinRect r = layout_.rect(key.toStdString(), section.toStdString());
     return QRect(r.x, r.y, r.width, r.height);

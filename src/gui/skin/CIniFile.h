@@ -14,11 +14,7 @@ class CIniFile {
     explicit CIniFile(const QString& path);
 
     QString path() const { return QString::fromStdString(layout_.path()); }
-    const SkinLayout& layout() const { return layout_; }
 
-    // A value of up to 2047 characters; an empty value counts as missing.
-    QString value(const QString& section, const QString& key,
-                  const QString& defaultValue = {}) const;
     // x, y, w, h of `key`; (1, 1, 1, 1) when missing or shorter than four numbers.
     QRect rect(const QString& key, const QString& section = QStringLiteral("BUTTONINFO")) const;
     // "SCREEN": background and mask file names (the mask defaults to the background), and
