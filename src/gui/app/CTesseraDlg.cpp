@@ -200,17 +200,17 @@ void CTesseraDlg::placeControls() {
 }
 
 StartResult CTesseraDlg::initDialog() {
-    // 1. Skin: background, shape and the shared button images.
+    // Skin: background, shape and the shared button images.
     if (SkinLoadResult r = setupScreen(); !r) return {false, r.reason};
     if (SkinLoadResult r = images_.loadMain(skinFolder(), size()); !r) return {false, r.reason};
     const QIcon icon = QIcon(skinPath(QStringLiteral("icon128.png")));
     setWindowIcon(icon);
 
-    // 2.
+    // No on-board profile is known and nothing is initialised until the keyboard answers.
     app_.state.activeProfileIndex = -1;
     initDone_ = false;
 
-    // 3. The device library; without it the program cannot do anything.
+    // The device library; without it the program cannot do anything.
     binding_ = bindNexlink(app_.paths.deviceLibrary);
     if (!binding_.ok()) {
         return {false, QString::fromStdString(binding_.describe(app_.paths.deviceLibrary))};
@@ -223,27 +223,27 @@ StartResult CTesseraDlg::initDialog() {
     profiles_ = std::make_unique<ProfileManager>(*context_, *assignments_);
     port_ = std::make_unique<WindowPortBridge>(*this);
 
-    // 4-5. The consumer-code and configuration requests.
+    // The consumer-code and configuration requests.
     link_->start(port_.get());
 
-    // 9-10. Controls from the skin (before presence can refresh them).
+    // Controls from the skin (before presence can refresh them).
     linkAddress_ = ini().link(kDefaultLink);
     placeControls();
 
-    // 6. Presence: the count found now; none means the window never opens by itself.
+    // Presence: the count found now; none means the window never opens by itself.
     const int count = link_->queryDeviceCount();
     if (count == 0) app_.state.startHidden = 1;
-    // 7. An empty working profile until the keyboard has been read.
+    // An empty working profile until the keyboard has been read.
     {
         std::lock_guard lock(app_.state.workingProfileLock);
         NewProfileImage(working_);
     }
     pendingChangesChanged(false);
 
-    // 11. The per-user folder and its lighting-mode files.
+    // The per-user folder and its lighting-mode files.
     EnsureUserFolder(app_.paths);
 
-    // 12. Tagged: a second copy of the program can reach this one from now on.
+    // From here on a second copy of the program can reach this one.
     server_ = new InstanceServer(
         [this](const InstanceMessage& m) -> std::uint32_t {
             // Opening may wait for the user (a message box, the firmware question): the second
@@ -259,16 +259,16 @@ StartResult CTesseraDlg::initDialog() {
         this);
     server_->listen(QString::fromStdString(instanceSocketPath(static_cast<int>(getpid()))));
 
-    // 13-14.
+    // Caption and the named events other programs may open.
     setWindowTitle(QString::fromStdString(app_.lang.text("MAIN_CAPTION")));
     events_.create();
-    // 15.
+    // The keys start in function mode, not colour selection.
     app_.state.colourSelectionMode = 0;
 
     qApp->installEventFilter(this);
     link_->startPresence(count);
 
-    // 16-17.
+    // The rest of the start-up runs once the event loop does; the texts follow the language.
     QMetaObject::invokeMethod(
         this, [this] { dispatch(msg::kInit, msg::kInitTag, 0); }, Qt::QueuedConnection);
     dispatch(msg::kLang, msg::kLangTag, static_cast<std::uint32_t>(languageIndex()));
