@@ -15,13 +15,15 @@
 
 namespace {
 
-// Asks the instance found by the executable's name to take a message; nothing happens when
-// the name finds this process itself or an instance whose window is not tagged yet.
-void notifyRunningInstance(const tessera::PathTable& paths, std::uint32_t message,
+// Asks the instance found by the executable's name to take a message. True when the name
+// finds a process, even one that takes nothing (this process itself, or an instance whose
+// window is not tagged yet).
+bool notifyRunningInstance(const tessera::PathTable& paths, std::uint32_t message,
                            std::uint32_t tag) {
     const int pid = tessera::findProcessByExeName(paths.exeName);
-    if (pid == 0) return;
+    if (pid == 0) return false;
     tessera::sendInstanceMessage(tessera::instanceSocketPath(pid), {message, tag, 0});
+    return true;
 }
 
 }  // namespace
@@ -34,10 +36,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         switch (startupSwitchOf(argv[i])) {
             case StartupSwitch::Kill:
-                if (findProcessByExeName(app.paths.exeName) != 0) {
-                    notifyRunningInstance(app.paths, msg::kKill, msg::kKillTag);
-                    return 0;
-                }
+                if (notifyRunningInstance(app.paths, msg::kKill, msg::kKillTag)) return 0;
                 break;
             case StartupSwitch::Start:
                 app.state.startHidden = 1;
@@ -48,12 +47,10 @@ int main(int argc, char** argv) {
     }
 
     // One running instance: a second start asks the first to open its window.
-    if (!app.instanceLock.tryAcquire() && app.instanceLock.lockFileUsable()) {
-        if (findProcessByExeName(app.paths.exeName) != 0) {
-            notifyRunningInstance(app.paths, msg::kOpen, msg::kOpenTag);
-            std::fprintf(stderr, "tessera: already running; asked it to open its window\n");
-            return 0;
-        }
+    if (!app.instanceLock.tryAcquire() && app.instanceLock.lockFileUsable() &&
+        notifyRunningInstance(app.paths, msg::kOpen, msg::kOpenTag)) {
+        std::fprintf(stderr, "tessera: already running; asked it to open its window\n");
+        return 0;
     }
 
     QApplication application(argc, argv);
