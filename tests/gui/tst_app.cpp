@@ -2,13 +2,10 @@
 // vkbd: single instance, "/Start" and "/Kill", messages through the instance socket, and the
 // silent ends of a start that cannot go on.
 
-#include <fcntl.h>
-#include <semaphore.h>
 #include <QtTest>
 
 #include "core/device/Commands.h"
 #include "gui/app/InstanceChannel.h"
-#include "gui/app/NamedEvents.h"
 #include "gui/app/PrivateMessages.h"
 #include "gui/app/StartupSwitches.h"
 #include "support/IsolatedEnvironment.h"
@@ -36,13 +33,6 @@ bool lightingReadEnded(const std::vector<TraceLine>& lines) {
         if (param && line.command() == static_cast<int>(Command::EndConfig)) return true;
     }
     return false;
-}
-
-bool semaphoreExists(int n) {
-    sem_t* handle = sem_open(NamedEvents::nameOf(n).c_str(), 0);
-    if (handle == SEM_FAILED) return false;
-    sem_close(handle);
-    return true;
 }
 
 }  // namespace
@@ -116,7 +106,7 @@ void TestApp::killEndsTheRunningInstance() {
     TesseraRun first;
     QVERIFY(first.start());
     QVERIFY(first.waitForSocket());
-    QTRY_VERIFY(semaphoreExists(1));  // created just after the window is tagged
+    QTRY_VERIFY(namedEventExists(1));  // created just after the window is tagged
     TesseraRun killer;
     QVERIFY(killer.start(arguments));
     QVERIFY(killer.waitForExit());
@@ -124,7 +114,7 @@ void TestApp::killEndsTheRunningInstance() {
     QVERIFY(first.waitForExit());
     QCOMPARE(first.exitCode(), 0);
     QVERIFY(!QFileInfo::exists(first.socketPath()));
-    QVERIFY(!semaphoreExists(1) && !semaphoreExists(210));
+    QVERIFY(!namedEventExists(1) && !namedEventExists(210));
 }
 
 void TestApp::killWithoutInstanceDoesNotStart() {

@@ -2,8 +2,6 @@
 // profile switching, the bank, presence, the firmware question, backup and restore, and
 // broken skin and language files.
 
-#include <fcntl.h>
-#include <semaphore.h>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
@@ -19,7 +17,6 @@
 #include "core/profiles/ProfileFile.h"
 #include "gui/app/CTrayIcon.h"
 #include "gui/app/MessageBoxes.h"
-#include "gui/app/NamedEvents.h"
 #include "gui/app/PrivateMessages.h"
 #include "gui/keys/KeyButtonPanel.h"
 #include "gui/widgets/CPngButton.h"
@@ -65,17 +62,6 @@ void assignAtoB(CTesseraDlg& window, AppState& state) {
         entry.value = kCodeB;
     }
     window.assignments()->setPendingChanges(true);
-}
-
-QString text(const AppServices& app, const char* key) {
-    return QString::fromStdString(app.lang.text(key));
-}
-
-bool semaphoreExists(int n) {
-    sem_t* handle = sem_open(NamedEvents::nameOf(n).c_str(), 0);
-    if (handle == SEM_FAILED) return false;
-    sem_close(handle);
-    return true;
 }
 
 }  // namespace
@@ -166,12 +152,12 @@ void TestMainWindow::closeButtonRunsTheShutdown() {
     QVERIFY(QFileInfo::exists(socket));
     QVERIFY(QFileInfo(socket).permissions() == (QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                 QFileDevice::ReadUser | QFileDevice::WriteUser));
-    QVERIFY(semaphoreExists(1) && semaphoreExists(210));
+    QVERIFY(namedEventExists(1) && namedEventExists(210));
     QSignalSpy exits(h.window.get(), &CTesseraDlg::exitRequested);
     h.window->button(ctl::kClose)->click();
     QCOMPARE(exits.count(), 1);
     QVERIFY(!QFileInfo::exists(socket));
-    QVERIFY(!semaphoreExists(1) && !semaphoreExists(210));
+    QVERIFY(!namedEventExists(1) && !namedEventExists(210));
     QVERIFY(!h.window->isVisible());
     // After the exit command nothing else is taken.
     QCOMPARE(h.window->dispatch(msg::kOpen, msg::kOpenTag, 0), 0u);
@@ -232,7 +218,7 @@ void TestMainWindow::applyWritesAndKeysShowTheAssignment() {
     h.window->dispatch(msg::kProfile, msg::kProfileTag, 0);
     QVERIFY(keyA->isMarked());
     QVERIFY(keyA->toolTip().startsWith(plainTooltip));
-    QVERIFY(keyA->toolTip().contains(text(*h.app, "KEY_PROMPT_SINGLE")));
+    QVERIFY(keyA->toolTip().contains(languageText(*h.app, "KEY_PROMPT_SINGLE")));
     QVERIFY(!h.window->button(1075)->isMarked());  // "B" itself is untouched
 
     // Nothing pending: Apply sends nothing.
@@ -286,7 +272,7 @@ void TestMainWindow::profileButtonAsksAboutPendingChanges() {
     MessageBoxes::setNextAnswer(yes ? Answer::Yes : Answer::No);
     h.window->onCommand(ctl::kProfile1 + 1);
 
-    QVERIFY(MessageBoxes::shownTexts().contains(text(*h.app, "PROFILE_SELECT_PROMPT")));
+    QVERIFY(MessageBoxes::shownTexts().contains(languageText(*h.app, "PROFILE_SELECT_PROMPT")));
     QCOMPARE(h.app->state.activeProfileIndex.load(), 1);
     QVERIFY(h.window->button(ctl::kProfile1 + 1)->isSelected());
     QVERIFY(!h.window->button(ctl::kProfile1)->isSelected());
@@ -428,7 +414,8 @@ void TestMainWindow::openWithoutKeyboardSaysSo() {
     QCOMPARE(h.app->state.startHidden.load(), 1);
     MessageBoxes::setNextAnswer(Answer::Ok);
     h.window->dispatch(msg::kOpen, msg::kOpenTag, 0);
-    QCOMPARE(MessageBoxes::shownTexts(), QStringList{text(*h.app, "MAIN_NO_DEVICE_PROMPT")});
+    QCOMPARE(MessageBoxes::shownTexts(),
+             QStringList{languageText(*h.app, "MAIN_NO_DEVICE_PROMPT")});
     QVERIFY(!h.window->isVisible());
 }
 
@@ -471,7 +458,7 @@ void TestMainWindow::restoreOfBrokenFileChangesNothing() {
     vkbd.clearTrace();
     FileDialogs::setNextPath(QString::fromStdString(file));
     h.window->onCommand(msg::kCmdRestore);
-    QVERIFY(MessageBoxes::shownTexts().contains(text(*h.app, "MAIN_PROMPT_INPORT")));
+    QVERIFY(MessageBoxes::shownTexts().contains(languageText(*h.app, "MAIN_PROMPT_INPORT")));
     QCOMPARE(countRequests(vkbd, Command::BeginConfig), 0);
 }
 

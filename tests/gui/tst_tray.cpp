@@ -22,10 +22,6 @@ using namespace tessera::test;
 
 namespace {
 
-QString text(const AppServices& app, const char* key) {
-    return QString::fromStdString(app.lang.text(key));
-}
-
 int openAboutWindows() {
     int n = 0;
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -57,7 +53,8 @@ class TestTray : public QObject {
         QVERIFY(h.start(true).ok);
         CTrayIcon* tray = h.window->trayIcon();
         QVERIFY(tray->exists());
-        QCOMPARE(tray->tooltip(), CTrayIcon::cutTooltip(text(*h.app, "KEYBOARD_TRAY_DESC")));
+        QCOMPARE(tray->tooltip(),
+                 CTrayIcon::cutTooltip(languageText(*h.app, "KEYBOARD_TRAY_DESC")));
         QTRY_COMPARE(tray->shownIconId(), kTrayIconKeyboard);
 
         QCOMPARE(vkbd.ctl({"consumer", "1811"}).exitCode, 0);
@@ -81,9 +78,9 @@ class TestTray : public QObject {
         const auto actions = menu->actions();
         QCOMPARE(actions.size(), 3);
         QMetaObject::invokeMethod(menu, "aboutToShow");
-        QCOMPARE(actions[0]->text(), text(*h.app, "MENU_11"));
-        QCOMPARE(actions[1]->text(), text(*h.app, "MENU_22"));
-        QCOMPARE(actions[2]->text(), text(*h.app, "MENU_33"));
+        QCOMPARE(actions[0]->text(), languageText(*h.app, "MENU_11"));
+        QCOMPARE(actions[1]->text(), languageText(*h.app, "MENU_22"));
+        QCOMPARE(actions[2]->text(), languageText(*h.app, "MENU_33"));
         QCOMPARE(menu->defaultAction(), actions[0]);
         QVERIFY(actions[0]->font().bold());
         QVERIFY(!actions[1]->font().bold());
@@ -92,8 +89,8 @@ class TestTray : public QObject {
         actions[1]->trigger();
         QCOMPARE(openAboutWindows(), 1);
         CAboutDlg* about = h.window->aboutDialog();
-        QCOMPARE(about->windowTitle(), text(*h.app, "LANG_ABOUT_TITLE"));
-        QCOMPARE(about->okButton()->text(), text(*h.app, "LANG_ABOUT_OK"));
+        QCOMPARE(about->windowTitle(), languageText(*h.app, "LANG_ABOUT_TITLE"));
+        QCOMPARE(about->okButton()->text(), languageText(*h.app, "LANG_ABOUT_OK"));
         QVERIFY(about->linkLabel()->text().contains(QStringLiteral("https://")));
         about->okButton()->click();
         QTRY_COMPARE(openAboutWindows(), 0);

@@ -1,5 +1,7 @@
 #include "support/ProgramRun.h"
 
+#include <fcntl.h>
+#include <semaphore.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,6 +16,7 @@
 #include "core/device/DeviceLink.h"
 #include "core/platform/ProcessLookup.h"
 #include "gui/app/InstanceChannel.h"
+#include "gui/app/NamedEvents.h"
 #include "gui/app/PrivateMessages.h"
 #include "support/TempDir.h"
 
@@ -104,6 +107,17 @@ bool copyProgramFolder(const QString& target, const QStringList& leaveOut) {
             return false;
         }
     }
+    return true;
+}
+
+QString languageText(const AppServices& app, const char* key) {
+    return QString::fromStdString(app.lang.text(key));
+}
+
+bool namedEventExists(int n) {
+    sem_t* handle = sem_open(NamedEvents::nameOf(n).c_str(), 0);
+    if (handle == SEM_FAILED) return false;
+    sem_close(handle);
     return true;
 }
 

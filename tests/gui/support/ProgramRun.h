@@ -49,6 +49,11 @@ class TesseraRun {
 // Help) into `target`; names listed in `leaveOut` (relative to the folder) are not copied.
 bool copyProgramFolder(const QString& target, const QStringList& leaveOut = {});
 
+// The text of a language key in the program's current language.
+QString languageText(const AppServices& app, const char* key);
+// True while the named event `n` (1..210) exists on this machine.
+bool namedEventExists(int n);
+
 // The main window in this process, its files taken from `folder`.
 class MainWindowHarness {
   public:
