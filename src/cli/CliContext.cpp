@@ -6,6 +6,7 @@
 #include "core/device/DeviceLink.h"
 #include "core/device/DeviceResult.h"
 #include "core/device/NexlinkApi.h"
+#include "core/keys/KeyAssignmentLayer.h"
 
 namespace tessera::cli {
 
@@ -17,7 +18,10 @@ CliContext::CliContext(const CliCommand& command_, std::vector<std::string> args
       profile(profile_),
       paths(std::move(paths_)),
       out(out_),
-      err(err_) {}
+      err(err_) {
+    // Until the keyboard's own default layer is read, the built-in one stands in for it.
+    initialiseDefaultLayer(state_);
+}
 
 CliContext::~CliContext() = default;
 
