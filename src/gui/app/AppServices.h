@@ -3,6 +3,7 @@
 // registry file and the settings store in it, the language tables, the shared state and the
 // single-instance lock.
 
+#include "core/keys/KeyAssignmentLayer.h"
 #include "core/lang/LanguageTables.h"
 #include "core/platform/AppState.h"
 #include "core/platform/InstanceLock.h"
@@ -16,7 +17,10 @@ struct AppServices {
         : paths(std::move(table)),
           registry(Registry::forCurrentUser()),
           settings(registry),
-          lang(paths.exeFolder, registry) {}
+          lang(paths.exeFolder, registry) {
+        // Until the keyboard's own default layer is read, the built-in one stands in for it.
+        initialiseDefaultLayer(state);
+    }
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
 
