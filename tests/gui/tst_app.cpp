@@ -46,6 +46,7 @@ class TestApp : public QObject {
     void killEndsTheRunningInstance_data();
     void killEndsTheRunningInstance();
     void killWithoutInstanceDoesNotStart();
+    void anotherSessionsInstanceIsLeftAlone();
     void secondStartWhileFirstIsStarting();
     void wrongTagThroughTheSocketIsIgnored();
     void startThatCannotGoOnEndsQuietly_data();
@@ -124,6 +125,40 @@ void TestApp::killWithoutInstanceDoesNotStart() {
     QVERIFY(killer.waitForExit());
     QCOMPARE(killer.exitCode(), 0);
     QVERIFY(!QFileInfo::exists(killer.socketPath()));
+}
+
+// Another `tessera` of this user with another runtime folder (another session), started
+// first so that its pid is the lower: a second start and "/Kill" reach this session's
+// instance, and its exit leaves the other's named events in place.
+void TestApp::anotherSessionsInstanceIsLeftAlone() {
+    IsolatedEnvironment otherSession;
+    const std::string otherFolder = otherSession.runtimeDir() + "/";
+    TesseraRun other;
+    QVERIFY(other.start());
+    QVERIFY(other.waitForSocket());
+    QTRY_VERIFY(namedEventExists(1, otherFolder));
+
+    IsolatedEnvironment env;
+    VkbdProcess vkbd(env.root());
+    TesseraRun first;
+    QVERIFY(first.start({QStringLiteral("/Start")}));
+    QVERIFY(first.waitForSocket());
+    QVERIFY(vkbd.waitForTrace(lightingReadEnded, std::chrono::seconds(10)));
+    QTRY_VERIFY(namedEventExists(1));
+    vkbd.clearTrace();
+
+    TesseraRun second;
+    QVERIFY(second.start());
+    QVERIFY(second.waitForExit());
+    QVERIFY(vkbd.waitForTrace([](const auto& l) { return hasRequest(l, Command::ReadInfo); }));
+
+    TesseraRun killer;
+    QVERIFY(killer.start({QStringLiteral("/Kill")}));
+    QVERIFY(killer.waitForExit());
+    QVERIFY(first.waitForExit());
+    QVERIFY(!namedEventExists(1));
+    QVERIFY(other.running());
+    QVERIFY(namedEventExists(1, otherFolder) && namedEventExists(210, otherFolder));
 }
 
 void TestApp::secondStartWhileFirstIsStarting() {

@@ -15,14 +15,13 @@
 
 namespace {
 
-// Asks the instance found by the executable's name to take a message. True when the name
-// finds a process, even one that takes nothing (this process itself, or an instance whose
-// window is not tagged yet).
-bool notifyRunningInstance(const tessera::PathTable& paths, std::uint32_t message,
+// Asks the instance holding this user's lock to take a message. True when there is one,
+// even when it takes nothing (its window is not tagged yet).
+bool notifyRunningInstance(const tessera::AppServices& app, std::uint32_t message,
                            std::uint32_t tag) {
-    const int pid = tessera::findProcessByExeName(paths.exeName);
-    if (pid == 0) return false;
-    tessera::sendInstanceMessage(tessera::instanceSocketPath(pid), {message, tag, 0});
+    const auto instance = tessera::findRunningInstance(app.paths.exeName, app.instanceLock.path());
+    if (!instance) return false;
+    tessera::sendInstanceMessage(instance->socketPath, {message, tag, 0});
     return true;
 }
 
@@ -36,8 +35,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         switch (startupSwitchOf(argv[i])) {
             case StartupSwitch::Kill:
-                if (notifyRunningInstance(app.paths, msg::kKill, msg::kKillTag)) return 0;
-                break;
+                // Never starts the program, whether or not an instance was found.
+                notifyRunningInstance(app, msg::kKill, msg::kKillTag);
+                return 0;
             case StartupSwitch::Start:
                 app.state.startHidden = 1;
                 break;
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
 
     // One running instance: a second start asks the first to open its window.
     if (!app.instanceLock.tryAcquire() && app.instanceLock.lockFileUsable() &&
-        notifyRunningInstance(app.paths, msg::kOpen, msg::kOpenTag)) {
+        notifyRunningInstance(app, msg::kOpen, msg::kOpenTag)) {
         std::fprintf(stderr, "tessera: already running; asked it to open its window\n");
         return 0;
     }
