@@ -3,6 +3,7 @@
 // silent ends of a start that cannot go on.
 
 #include <QtTest>
+#include <csignal>
 
 #include "core/device/Commands.h"
 #include "gui/app/InstanceChannel.h"
@@ -49,6 +50,8 @@ class TestApp : public QObject {
     void anotherSessionsInstanceIsLeftAlone();
     void secondStartWhileFirstIsStarting();
     void wrongTagThroughTheSocketIsIgnored();
+    void signalEndsLikeTheExitCommand_data();
+    void signalEndsLikeTheExitCommand();
     void startThatCannotGoOnEndsQuietly_data();
     void startThatCannotGoOnEndsQuietly();
 };
@@ -192,6 +195,27 @@ void TestApp::wrongTagThroughTheSocketIsIgnored() {
     QCOMPARE(answer, 1u);
     QVERIFY(first.waitForExit());
     QCOMPARE(first.exitCode(), 0);
+}
+
+void TestApp::signalEndsLikeTheExitCommand_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+void TestApp::signalEndsLikeTheExitCommand() {
+    QFETCH(int, signal);
+    IsolatedEnvironment env;
+    TesseraRun first;
+    QVERIFY(first.start());
+    QVERIFY(first.waitForSocket());
+    QTRY_VERIFY(namedEventExists(1));
+    QCOMPARE(::kill(static_cast<pid_t>(first.pid()), signal), 0);
+    QVERIFY(first.waitForExit());
+    QCOMPARE(first.exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(first.socketPath()));
+    QVERIFY(!namedEventExists(1) && !namedEventExists(210));
 }
 
 void TestApp::startThatCannotGoOnEndsQuietly_data() {

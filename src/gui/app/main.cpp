@@ -1,10 +1,17 @@
 // The program: finds its files, keeps to one running instance per user, and runs the main
 // window until the exit command.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <functional>
 
 #include "core/platform/ProcessLookup.h"
 #include "gui/app/AppServices.h"
@@ -22,6 +29,39 @@ bool notifyRunningInstance(const tessera::AppServices& app, std::uint32_t messag
     const auto instance = tessera::findRunningInstance(app.paths.exeName, app.instanceLock.path());
     if (!instance) return false;
     tessera::sendInstanceMessage(instance->socketPath, {message, tag, 0});
+    return true;
+}
+
+// SIGTERM, SIGINT and SIGHUP (logout, a service manager, Ctrl+C) end the program like the exit
+// command, so that its socket and named events go with it. The handler only writes a byte
+// into a pipe; the window's thread reads it in its event loop.
+int signalPipe[2] = {-1, -1};
+
+extern "C" void onTerminationSignal(int) {
+    const int savedErrno = errno;
+    const char byte = 1;
+    if (::write(signalPipe[1], &byte, 1) < 0) {
+        // The pipe is full: an end is pending already.
+    }
+    errno = savedErrno;
+}
+
+bool watchTerminationSignals(QObject* context, std::function<void()> onSignal) {
+    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [onSignal] {
+        char bytes[16];
+        while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        onSignal();
+    });
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        if (::sigaction(signal, &action, nullptr) != 0) return false;
+    }
     return true;
 }
 
@@ -62,6 +102,11 @@ int main(int argc, char** argv) {
     if (QFile::exists(companion)) QProcess::startDetached(companion, {});
 
     CTesseraDlg window(app);
+    // A signal that comes before the event loop runs is taken as soon as it does.
+    if (!watchTerminationSignals(&window,
+                                 [&window] { window.dispatch(msg::kKill, msg::kKillTag, 0); })) {
+        std::fprintf(stderr, "tessera: cannot watch for termination signals\n");
+    }
     const StartResult started = window.initDialog();
     if (!started.ok) {
         std::fprintf(stderr, "tessera: %s\n", qPrintable(started.reason));
