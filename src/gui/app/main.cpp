@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QProcess>
 #include <cstdio>
+#include <cstring>
+
+#include "TesseraVersion.h"
 
 #include "core/platform/ProcessLookup.h"
 #include "gui/app/AppServices.h"
@@ -31,6 +34,14 @@ bool notifyRunningInstance(const tessera::PathTable& paths, std::uint32_t messag
 int main(int argc, char** argv) {
     using namespace tessera;
     AppServices app(PathTable::forThisProcess());
+
+    // "--version" answers before anything else, also while another instance runs.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("tessera %s\n", kTesseraVersion);
+            return 0;
+        }
+    }
 
     // The command line, in order: "/Kill" ends this process whatever follows.
     for (int i = 1; i < argc; ++i) {
