@@ -7,6 +7,7 @@
 #include <QSystemTrayIcon>
 #include <QtTest>
 
+#include "TesseraVersion.h"
 #include "core/device/MainWindowPort.h"
 #include "gui/app/CAboutDlg.h"
 #include "gui/app/CTrayIcon.h"
@@ -92,6 +93,8 @@ class TestTray : public QObject {
         QCOMPARE(about->windowTitle(), languageText(*h.app, "LANG_ABOUT_TITLE"));
         QCOMPARE(about->okButton()->text(), languageText(*h.app, "LANG_ABOUT_OK"));
         QVERIFY(about->linkLabel()->text().contains(QStringLiteral("https://")));
+        QCOMPARE(about->versionLabel()->text(),
+                 QStringLiteral("Tessera %1").arg(QLatin1String(kTesseraVersion)));
         about->okButton()->click();
         QTRY_COMPARE(openAboutWindows(), 0);
         actions[1]->trigger();

@@ -11,7 +11,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+
+#include "TesseraVersion.h"
 
 #include "core/platform/ProcessLookup.h"
 #include "gui/app/AppServices.h"
@@ -70,6 +73,14 @@ bool watchTerminationSignals(QObject* context, std::function<void()> onSignal) {
 int main(int argc, char** argv) {
     using namespace tessera;
     AppServices app(PathTable::forThisProcess());
+
+    // "--version" answers before anything else, also while another instance runs.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("tessera %s\n", kTesseraVersion);
+            return 0;
+        }
+    }
 
     // The command line, in order: "/Kill" ends this process whatever follows.
     for (int i = 1; i < argc; ++i) {
