@@ -53,11 +53,11 @@ int firstRequest(const VkbdProcess& vkbd, Command command) {
 }
 
 // Assigns "B" to the "A" key of the active profile and marks the change as pending.
-void assignAtoB(CTesseraDlg& window, AppState& state) {
+void assignAtoB(CTesseraDlg& window, AppServices& app) {
     {
-        std::lock_guard lock(state.workingProfileLock);
-        KeyEntry& entry = window.workingProfile().entries[static_cast<std::size_t>(
-            state.activeProfileIndex * kKeyEntriesPerBlock + kSlotA)];
+        const auto working = app.working.lock();
+        KeyEntry& entry = working->entries[static_cast<std::size_t>(
+            app.keyboard.activeProfileIndex * kKeyEntriesPerBlock + kSlotA)];
         entry.kind = KIND_KEY;
         entry.value = kCodeB;
     }
@@ -114,8 +114,8 @@ void TestMainWindow::opensByItselfOnlyWithoutStartSwitch() {
     QVERIFY2(started.ok, qPrintable(started.reason));
     QCoreApplication::processEvents();
     QTRY_COMPARE(h.window->isVisible(), !startHidden);
-    QCOMPARE(h.app->state.startHidden.load(), 1);  // never again by itself
-    QCOMPARE(h.app->state.activeProfileIndex.load(), 0);
+    QCOMPARE(h.app->keyboard.startHidden.load(), 1);  // never again by itself
+    QCOMPARE(h.app->keyboard.activeProfileIndex.load(), 0);
     // The offscreen platform has no notification area: the program runs without an icon.
     QVERIFY(h.window->trayIcon() && !h.window->trayIcon()->exists());
     h.window->setTrayIcon(kTrayIconBusy);
@@ -202,7 +202,7 @@ void TestMainWindow::applyWritesAndKeysShowTheAssignment() {
     const QString plainTooltip = keyA->toolTip();
     QVERIFY(!h.window->button(ctl::kApply)->isEnabled());
 
-    assignAtoB(*h.window, h.app->state);
+    assignAtoB(*h.window, *h.app);
     QVERIFY(h.window->button(ctl::kApply)->isEnabled());
     vkbd.clearTrace();
     h.window->onCommand(ctl::kApply);
@@ -211,10 +211,7 @@ void TestMainWindow::applyWritesAndKeysShowTheAssignment() {
     QVERIFY(!h.window->button(ctl::kApply)->isEnabled());
 
     // What the keyboard now holds comes back with the next reload.
-    {
-        std::lock_guard lock(h.app->state.workingProfileLock);
-        h.window->workingProfile().clear();
-    }
+    { h.app->working.lock()->clear(); }
     h.window->dispatch(msg::kProfile, msg::kProfileTag, 0);
     QVERIFY(keyA->isMarked());
     QVERIFY(keyA->toolTip().startsWith(plainTooltip));
@@ -234,7 +231,7 @@ void TestMainWindow::applyKeepsTheWindowResponsiveAndRunsOnce() {
     VkbdProcess vkbd(env.root(), slow);
     MainWindowHarness h;
     QVERIFY(h.start(true).ok);
-    assignAtoB(*h.window, h.app->state);
+    assignAtoB(*h.window, *h.app);
     vkbd.clearTrace();
 
     bool sawBusy = false, sawProgress = false;
@@ -267,13 +264,13 @@ void TestMainWindow::profileButtonAsksAboutPendingChanges() {
     VkbdProcess vkbd(env.root());
     MainWindowHarness h;
     QVERIFY(h.start(true).ok);
-    assignAtoB(*h.window, h.app->state);
+    assignAtoB(*h.window, *h.app);
     vkbd.clearTrace();
     MessageBoxes::setNextAnswer(yes ? Answer::Yes : Answer::No);
     h.window->onCommand(ctl::kProfile1 + 1);
 
     QVERIFY(MessageBoxes::shownTexts().contains(languageText(*h.app, "PROFILE_SELECT_PROMPT")));
-    QCOMPARE(h.app->state.activeProfileIndex.load(), 1);
+    QCOMPARE(h.app->keyboard.activeProfileIndex.load(), 1);
     QVERIFY(h.window->button(ctl::kProfile1 + 1)->isSelected());
     QVERIFY(!h.window->button(ctl::kProfile1)->isSelected());
     const int keymap = firstRequest(vkbd, Command::WriteKeymap);
@@ -326,16 +323,16 @@ void TestMainWindow::unplugHidesAndReplugDoesNotReopen() {
     QVERIFY(h.window->aboutDialog());
 
     QCOMPARE(vkbd.ctl({"unplug"}).exitCode, 0);
-    QTRY_COMPARE(h.app->state.lastDeviceCount.load(), 0);
+    QTRY_COMPARE(h.app->keyboard.lastDeviceCount.load(), 0);
     QVERIFY(h.settle());
-    QCOMPARE(h.app->state.activeProfileIndex.load(), -1);
+    QCOMPARE(h.app->keyboard.activeProfileIndex.load(), -1);
     QVERIFY(!h.window->isVisible());
     QTRY_VERIFY(!h.window->aboutDialog());
 
     QCOMPARE(vkbd.ctl({"plug"}).exitCode, 0);
-    QTRY_COMPARE(h.app->state.lastDeviceCount.load(), 1);
+    QTRY_COMPARE(h.app->keyboard.lastDeviceCount.load(), 1);
     QVERIFY(h.settle());
-    QCOMPARE(h.app->state.activeProfileIndex.load(), 0);
+    QCOMPARE(h.app->keyboard.activeProfileIndex.load(), 0);
     QCoreApplication::processEvents();
     QVERIFY(!h.window->isVisible());
 }
@@ -347,7 +344,7 @@ void TestMainWindow::keyboardVanishingDuringReloadNeitherCrashesNorHangs() {
     VkbdProcess vkbd(env.root(), slow);
     MainWindowHarness h;
     QVERIFY(h.start(true).ok);
-    assignAtoB(*h.window, h.app->state);
+    assignAtoB(*h.window, *h.app);
     h.window->onCommand(ctl::kApply);
     vkbd.clearTrace();
 
@@ -369,7 +366,7 @@ void TestMainWindow::keyboardVanishingDuringReloadNeitherCrashesNorHangs() {
     h.window->dispatch(msg::kProfile, msg::kProfileTag, 0);
     puller.join();
     QVERIFY(h.settle(30000));
-    QTRY_COMPARE_WITH_TIMEOUT(h.app->state.lastDeviceCount.load(), 0, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.app->keyboard.lastDeviceCount.load(), 0, 15000);
     // The window still answers, and what it shows is consistent (nothing half-loaded).
     QCOMPARE(h.window->dispatch(msg::kLang, msg::kLangTag, 0), 1u);
     QVERIFY(!h.window->button(kKeyA)->isMarked());
@@ -411,7 +408,7 @@ void TestMainWindow::openWithoutKeyboardSaysSo() {
     IsolatedEnvironment env;
     MainWindowHarness h;
     QVERIFY(h.start(false).ok);
-    QCOMPARE(h.app->state.startHidden.load(), 1);
+    QCOMPARE(h.app->keyboard.startHidden.load(), 1);
     MessageBoxes::setNextAnswer(Answer::Ok);
     h.window->dispatch(msg::kOpen, msg::kOpenTag, 0);
     QCOMPARE(MessageBoxes::shownTexts(),
@@ -424,7 +421,7 @@ void TestMainWindow::backupAndRestore() {
     VkbdProcess vkbd(env.root());
     MainWindowHarness h;
     QVERIFY(h.start(true).ok);
-    assignAtoB(*h.window, h.app->state);
+    assignAtoB(*h.window, *h.app);
     const QString file = QString::fromStdString(env.dir().file("keys.tpf"));
 
     FileDialogs::setNextPath(file);

@@ -207,7 +207,7 @@ StartResult CTesseraDlg::initDialog() {
     setWindowIcon(icon);
 
     // No on-board profile is known and nothing is initialised until the keyboard answers.
-    app_.state.activeProfileIndex = -1;
+    app_.keyboard.activeProfileIndex = -1;
     initDone_ = false;
 
     // The device library; without it the program cannot do anything.
@@ -215,10 +215,10 @@ StartResult CTesseraDlg::initDialog() {
     if (!binding_.ok()) {
         return {false, QString::fromStdString(binding_.describe(app_.paths.deviceLibrary))};
     }
-    link_ = std::make_unique<DeviceLink>(binding_.api, app_.state);
+    link_ = std::make_unique<DeviceLink>(binding_.api, app_.keyboard);
     prompter_ = std::make_unique<MessageBoxPrompter>(*this, app_.lang);
     context_ = std::make_unique<ProfileContext>(
-        ProfileContext{*link_, working_, app_.paths, app_.lang, *prompter_, *this});
+        ProfileContext{*link_, app_.working, app_.paths, app_.lang, *prompter_, *this});
     assignments_ = std::make_unique<KeyAssignments>(*context_);
     profiles_ = std::make_unique<ProfileManager>(*context_, *assignments_);
     port_ = std::make_unique<WindowPortBridge>(*this);
@@ -232,12 +232,9 @@ StartResult CTesseraDlg::initDialog() {
 
     // Presence: the count found now; none means the window never opens by itself.
     const int count = link_->queryDeviceCount();
-    if (count == 0) app_.state.startHidden = 1;
+    if (count == 0) app_.keyboard.startHidden = 1;
     // An empty working profile until the keyboard has been read.
-    {
-        std::lock_guard lock(app_.state.workingProfileLock);
-        NewProfileImage(working_);
-    }
+    NewProfileImage(*app_.working.lock());
     pendingChangesChanged(false);
 
     // The per-user folder and its lighting-mode files.
@@ -263,7 +260,7 @@ StartResult CTesseraDlg::initDialog() {
     setWindowTitle(QString::fromStdString(app_.lang.text("MAIN_CAPTION")));
     events_.create();
     // The keys start in function mode, not colour selection.
-    app_.state.colourSelectionMode = 0;
+    assignments_->setColourSelectionMode(false);
 
     qApp->installEventFilter(this);
     link_->startPresence(count);
@@ -296,7 +293,7 @@ std::uint32_t CTesseraDlg::dispatch(std::uint32_t message, std::uint32_t wParam,
             if (wParam != msg::kOpenTag) return 0;
             if (deferWhileBusy()) return 1;
             showMainWindow();
-            if (app_.state.lastDeviceCount != 0) firmwareCheck();
+            if (app_.keyboard.lastDeviceCount != 0) firmwareCheck();
             return 1;
         case msg::kInit:
             if (wParam != msg::kInitTag) return 0;
@@ -355,12 +352,13 @@ void CTesseraDlg::applyLanguage(int index) {
         {ctl::kCancel, "PROFILE_CANCLE"},   {ctl::kApply, "PROFILE_APPLY"},
     };
     for (const auto& [id, key] : captions) buttons_[id]->setText(text(key));
-    buttons_[ctl::kSwitch]->setText(text(
-        app_.state.colourSelectionMode ? "MAIN_SWITCH_COLOR_TEXT" : "MAIN_SWITCH_FUNCTION_TEXT"));
+    buttons_[ctl::kSwitch]->setText(text(assignments_ && assignments_->colourSelectionMode()
+                                             ? "MAIN_SWITCH_COLOR_TEXT"
+                                             : "MAIN_SWITCH_FUNCTION_TEXT"));
 }
 
 void CTesseraDlg::showMainWindow() {
-    if (app_.state.lastDeviceCount != 0) {
+    if (app_.keyboard.lastDeviceCount != 0) {
         show();
         raise();
         activateWindow();
@@ -405,10 +403,7 @@ void CTesseraDlg::exitCommand() {
     if (tray_) tray_->remove();
     if (buttons_.count(ctl::kApply)) buttons_[ctl::kApply]->setEnabled(false);
     if (port_) port_->close();
-    {
-        std::lock_guard lock(app_.state.workingProfileLock);
-        working_.clear();
-    }
+    app_.working.lock()->clear();
     releaseImages();
     emit exitRequested();
 }
@@ -556,8 +551,8 @@ bool CTesseraDlg::eventFilter(QObject* watched, QEvent* event) {
 
 void CTesseraDlg::handleProfileMessage() {
     profiles_->ReloadActiveProfile(false);
-    const int active = app_.state.activeProfileIndex;
-    if (active >= 0) app_.state.selectedProfile = active;
+    const int active = app_.keyboard.activeProfileIndex;
+    if (active >= 0) app_.keyboard.selectedProfile = active;
     markProfileButtons(active);
     readLightingOnArrival(*link_, lighting_, colours_, app_.paths.userIni);
     setLightingPanelOpen(lighting_.state().panelOpen);
@@ -573,9 +568,9 @@ void CTesseraDlg::handleDeviceLost() {
 }
 
 void CTesseraDlg::handleLed() {
-    std::lock_guard lock(app_.state.workingProfileLock);
-    keys_->refreshGKeys(working_, app_.lang, app_.state.activeProfileIndex, link_->gKeyBankB(),
-                        app_.state.colourSelectionMode != 0);
+    const auto working = app_.working.lock();
+    keys_->refreshGKeys(*working, app_.lang, app_.keyboard.activeProfileIndex, link_->gKeyBankB(),
+                        assignments_->colourSelectionMode());
 }
 
 void CTesseraDlg::markProfileButtons(int active) {
@@ -590,7 +585,7 @@ void CTesseraDlg::onKeyButton(int controlId) {
     }
     if (controlId == kFnControlId) return;
     const bool bankB = link_->gKeyBankB();
-    if (app_.state.colourSelectionMode) {
+    if (assignments_->colourSelectionMode()) {
         if (const auto selected = assignments_->flipMark(controlId, bankB)) {
             if (CPngButton* b = button(controlId)) b->setSelected(*selected);
         }
@@ -605,7 +600,7 @@ void CTesseraDlg::onProfileButton(int profile) {
     // The lighting panel turns to page `profile` first; the key switch may be refused.
     runTransaction([this, profile] {
         if (profiles_->onProfileButton(profile)) {
-            runOnUiThread(this, [this] { markProfileButtons(app_.state.activeProfileIndex); });
+            runOnUiThread(this, [this] { markProfileButtons(app_.keyboard.activeProfileIndex); });
         }
     });
 }
@@ -679,14 +674,14 @@ void CTesseraDlg::setLightingPanelOpen(bool open) {
 }
 
 WorkingProfile CTesseraDlg::workingProfileCopy() const {
-    std::lock_guard lock(app_.state.workingProfileLock);
-    return working_;
+    return app_.working.copy();
 }
 
 void CTesseraDlg::displayKeys(const WorkingProfile& working) {
     if (!keys_) return;
-    keys_->refresh(working, app_.lang, app_.state.activeProfileIndex, link_ && link_->gKeyBankB(),
-                   app_.state.colourSelectionMode != 0);
+    keys_->refresh(working, app_.lang, app_.keyboard.activeProfileIndex,
+                   link_ && link_->gKeyBankB(),
+                   assignments_ && assignments_->colourSelectionMode());
 }
 
 void CTesseraDlg::refreshKeyButtons() {

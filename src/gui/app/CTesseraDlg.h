@@ -115,8 +115,6 @@ class CTesseraDlg : public CBaseDialog, public ProfileWindows {
     const NexlinkApi& nexlinkApi() const { return binding_.api; }
     KeyAssignments* assignments() const { return assignments_.get(); }
     LightingBlock& lighting() { return lighting_; }
-    // The working profile; hold AppState::workingProfileLock while touching it.
-    WorkingProfile& workingProfile() { return working_; }
     // A copy of the working profile, taken under its lock.
     WorkingProfile workingProfileCopy() const;
     const NamedEvents& namedEvents() const { return events_; }
@@ -178,7 +176,6 @@ class CTesseraDlg : public CBaseDialog, public ProfileWindows {
     AppServices& app_;
     NexlinkBinding binding_;
     std::unique_ptr<DeviceLink> link_;
-    WorkingProfile working_;
     std::unique_ptr<MessageBoxPrompter> prompter_;
     std::unique_ptr<ProfileContext> context_;
     std::unique_ptr<KeyAssignments> assignments_;

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
                 if (notifyRunningInstance(app.paths, msg::kKill, msg::kKillTag)) return 0;
                 break;
             case StartupSwitch::Start:
-                app.state.startHidden = 1;
+                app.keyboard.startHidden = 1;
                 break;
             case StartupSwitch::None:
                 break;

@@ -136,7 +136,7 @@ MainWindowHarness::~MainWindowHarness() {
 }
 
 StartResult MainWindowHarness::start(bool startHidden) {
-    app->state.startHidden = startHidden ? 1 : 0;
+    app->keyboard.startHidden = startHidden ? 1 : 0;
     StartResult result = window->initDialog();
     if (!result.ok) return result;
     if (!QTest::qWaitFor([&] { return window->initDone(); }, 5000) || !settle()) {
