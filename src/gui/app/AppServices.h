@@ -1,9 +1,12 @@
 #pragma once
 // The process-wide objects the program builds before its main window: the paths, the
-// registry file and the settings store in it, the language tables, what is known of the
-// keyboard, the working profile and the single-instance lock.
+// registry file and the settings store in it, the language tables, the device library, what
+// is known of the keyboard, the working profile and the single-instance lock.
+
+#include <optional>
 
 #include "core/device/KeyboardState.h"
+#include "core/device/NexlinkApi.h"
 #include "core/keys/KeyAssignmentLayer.h"
 #include "core/lang/LanguageTables.h"
 #include "core/platform/InstanceLock.h"
@@ -32,6 +35,14 @@ struct AppServices {
     KeyboardState keyboard;
     WorkingProfileStore working;
     InstanceLock instanceLock;
+    // The device library: bound from the program folder on first use, unless a table of
+    // functions was put here before (tests that need no keyboard).
+    std::optional<NexlinkBinding> nexlink;
+
+    const NexlinkBinding& deviceLibrary() {
+        if (!nexlink) nexlink = bindNexlink(paths.deviceLibrary);
+        return *nexlink;
+    }
 };
 
 }  // namespace tessera
