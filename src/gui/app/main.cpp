@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
                 notifyRunningInstance(app, msg::kKill, msg::kKillTag);
                 return 0;
             case StartupSwitch::Start:
-                app.state.startHidden = 1;
+                app.keyboard.startHidden = 1;
                 break;
             case StartupSwitch::None:
                 break;
