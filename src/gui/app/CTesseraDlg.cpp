@@ -4,14 +4,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDesktopServices>
-#include <QDir>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
-#include <QUrl>
 #include <algorithm>
 #include <cstdlib>
 #include <thread>
@@ -29,6 +26,7 @@
 #include "gui/app/AppServices.h"
 #include "gui/app/CAboutDlg.h"
 #include "gui/app/CTrayIcon.h"
+#include "gui/app/ExternalOpener.h"
 #include "gui/app/InstanceChannel.h"
 #include "gui/app/MessageBoxPrompter.h"
 #include "gui/app/MessageBoxes.h"
@@ -455,12 +453,13 @@ void CTesseraDlg::onCommand(int commandId) {
             break;
         }
         case ctl::kLink:
-            openWebAddress(linkAddress_);
+            ExternalOpener::openWebAddress(this, linkAddress_, app_.lang);
             break;
         case ctl::kWebSite:
         case ctl::kWebSite + 1:
         case ctl::kWebSite + 2:
-            openWebAddress(kWebAddresses[commandId - ctl::kWebSite]);
+            ExternalOpener::openWebAddress(this, kWebAddresses[commandId - ctl::kWebSite],
+                                           app_.lang);
             break;
         case ctl::kHelp:
             openHelp();
@@ -647,9 +646,7 @@ void CTesseraDlg::openAbout() {
 }
 
 void CTesseraDlg::openHelp() {
-    QDesktopServices::openUrl(
-        QUrl::fromLocalFile(QDir(QString::fromStdString(app_.paths.helpFolder))
-                                .filePath(QStringLiteral("index.html"))));
+    ExternalOpener::openHelp(this, app_.paths.helpFolder, app_.lang);
 }
 
 void CTesseraDlg::setTrayIcon(int iconId) {
