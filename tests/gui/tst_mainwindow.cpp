@@ -92,6 +92,11 @@ class TestMainWindow : public QObject {
     void wrongTagsAreIgnored();
     void applyWritesAndKeysShowTheAssignment();
     void applyKeepsTheWindowResponsiveAndRunsOnce();
+    void readsRunOffTheWindowsThread_data();
+    void readsRunOffTheWindowsThread();
+    void failedProfileSwitchSaysSoAndShowsTheKeyboard();
+    void openShowsAMinimisedWindowNormally();
+    void initRunsOnce();
     void profileButtonAsksAboutPendingChanges_data();
     void profileButtonAsksAboutPendingChanges();
     void bankSwitchRelabelsTheMacroKeys();
@@ -280,6 +285,94 @@ void TestMainWindow::applyKeepsTheWindowResponsiveAndRunsOnce() {
     QVERIFY(sawBusy && sawProgress);
     QVERIFY(!h.window->runner().busy() && h.window->controls().progressPicture()->isHidden());
     QCOMPARE(countRequests(vkbd, Command::BeginConfig), 1);
+}
+
+void TestMainWindow::readsRunOffTheWindowsThread_data() {
+    QTest::addColumn<int>("trigger");
+    QTest::newRow("a keyboard's arrival (MSG_PROFILE)") << 0;
+    QTest::newRow("the keyboard's lighting change (reload timer)") << 1;
+    QTest::newRow("open (the firmware version)") << 2;
+}
+
+void TestMainWindow::readsRunOffTheWindowsThread() {
+    QFETCH(int, trigger);
+    IsolatedEnvironment env;
+    VkbdOptions slow;
+    slow.latencyMs = 20;
+    VkbdProcess vkbd(env.root(), slow);
+    MainWindowHarness h;
+    QVERIFY(h.start(true).ok);
+    vkbd.clearTrace();
+
+    // Ticks of the window's event loop while a transaction is under way.
+    int busyTicks = 0;
+    QTimer probe;
+    connect(&probe, &QTimer::timeout, [&] { busyTicks += h.window->runner().busy() ? 1 : 0; });
+    probe.start(2);
+    QSignalSpy reread(&h.window->events(), &MainWindowEvents::lightingReread);
+    switch (trigger) {
+        case 0:
+            QCOMPARE(h.window->dispatch(msg::kProfile, msg::kProfileTag, 0), 1u);
+            QCOMPARE(reread.count(), 1);
+            QVERIFY(countRequests(vkbd, Command::ReadKeymap) > 0);
+            break;
+        case 1:
+            h.window->armReloadTimer();
+            QTRY_COMPARE(reread.count(), 1);
+            QVERIFY(countRequests(vkbd, Command::ReadParam) > 0);
+            break;
+        default:
+            QCOMPARE(h.window->dispatch(msg::kOpen, msg::kOpenTag, 0), 1u);
+            QVERIFY(h.window->isVisible());
+            QCOMPARE(countRequests(vkbd, Command::ReadInfo), 1);
+            break;
+    }
+    probe.stop();
+    QVERIFY(busyTicks > 0);
+    QVERIFY(!h.window->runner().busy() && h.window->controls().progressPicture()->isHidden());
+}
+
+void TestMainWindow::failedProfileSwitchSaysSoAndShowsTheKeyboard() {
+    IsolatedEnvironment env;
+    VkbdProcess vkbd(env.root());
+    MainWindowHarness h;
+    QVERIFY(h.start(true).ok);
+    assignAtoB(*h.window, *h.app);
+    h.window->onCommand(control::kApply);
+    h.window->dispatch(msg::kProfile, msg::kProfileTag, 0);  // read back
+    CPngButton* keyA = h.window->button(kKeyA);
+    QVERIFY(keyA->isMarked());
+
+    // The keyboard stops answering for the switch, then answers again.
+    QCOMPARE(vkbd.ctl({"drop", "3"}).exitCode, 0);
+    h.window->onCommand(control::kProfile1 + 2);
+    QCOMPARE(MessageBoxes::shownTexts(), QStringList{languageText(*h.app, "MAIN_SWITCH_FAILED")});
+    QCOMPARE(h.app->keyboard.activeProfileIndex.load(), 0);
+    QVERIFY(h.window->button(control::kProfile1)->isSelected());
+    QVERIFY(!h.window->button(control::kProfile1 + 2)->isSelected());
+    QVERIFY(keyA->isMarked());
+}
+
+void TestMainWindow::openShowsAMinimisedWindowNormally() {
+    IsolatedEnvironment env;
+    VkbdProcess vkbd(env.root());
+    MainWindowHarness h;
+    QVERIFY(h.start(true).ok);
+    h.window->showMainWindow();
+    h.window->onCommand(control::kMinimize);
+    QVERIFY(h.window->isMinimized());
+    h.window->onCommand(msg::kCmdOpen);
+    QVERIFY(h.window->isVisible());
+    QVERIFY(!h.window->isMinimized());
+}
+
+void TestMainWindow::initRunsOnce() {
+    IsolatedEnvironment env;
+    MainWindowHarness h({}, DeviceLibrary::Offline);
+    QVERIFY(h.start(true).ok);
+    QCOMPARE(h.window->findChildren<CTrayIcon*>().size(), 1);
+    QCOMPARE(h.window->dispatch(msg::kInit, msg::kInitTag, 0), 1u);
+    QCOMPARE(h.window->findChildren<CTrayIcon*>().size(), 1);
 }
 
 void TestMainWindow::profileButtonAsksAboutPendingChanges_data() {
