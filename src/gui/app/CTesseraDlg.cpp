@@ -4,12 +4,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDesktopServices>
-#include <QDir>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QProcess>
-#include <QUrl>
 #include <algorithm>
 #include <cstdlib>
 #include <thread>
@@ -29,6 +26,7 @@
 #include "gui/app/AppServices.h"
 #include "gui/app/CAboutDlg.h"
 #include "gui/app/CTrayIcon.h"
+#include "gui/app/ExternalOpener.h"
 #include "gui/app/InstanceChannel.h"
 #include "gui/app/MainWindowContext.h"
 #include "gui/app/MainWindowControls.h"
@@ -379,12 +377,13 @@ void CTesseraDlg::onCommand(int commandId) {
             break;
         }
         case control::kLink:
-            openWebAddress(linkAddress_);
+            ExternalOpener::openWebAddress(this, linkAddress_, app_.lang);
             break;
         case control::kWebSite:
         case control::kWebSite + 1:
         case control::kWebSite + 2:
-            openWebAddress(kWebAddresses[commandId - control::kWebSite]);
+            ExternalOpener::openWebAddress(this, kWebAddresses[commandId - control::kWebSite],
+                                           app_.lang);
             break;
         case control::kHelp:
             openHelp();
@@ -565,9 +564,7 @@ void CTesseraDlg::openAbout() {
 }
 
 void CTesseraDlg::openHelp() {
-    QDesktopServices::openUrl(
-        QUrl::fromLocalFile(QDir(QString::fromStdString(app_.paths.helpFolder))
-                                .filePath(QStringLiteral("index.html"))));
+    ExternalOpener::openHelp(this, app_.paths.helpFolder, app_.lang);
 }
 
 void CTesseraDlg::setTrayIcon(int iconId) {
