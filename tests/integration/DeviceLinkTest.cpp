@@ -222,5 +222,31 @@ TEST_F(DeviceLinkTest, KeyboardVanishingMidTransactionEndsItAndTheLinkRecovers) 
     EXPECT_EQ(cmdReadInfo(*link, block), kDeviceOk);
 }
 
+// Another hardware revision: with the id override the library finds the keyboard under the
+// ids the program's selectors name, and only under them.
+class DeviceIdOverrideTest : public DeviceLinkFixture {
+  protected:
+    void SetUp() override {
+        env.set("NEXLINK_VENDOR_ID", "0x1234");
+        env.set("NEXLINK_PRODUCT_ID", "abcd");
+        DeviceLinkFixture::SetUp();
+    }
+};
+
+TEST_F(DeviceIdOverrideTest, LibraryAndProgramAgreeOnTheOverriddenIds) {
+    const DeviceSelectors selectors = DeviceSelectors::fromEnvironment();
+    EXPECT_EQ(selectors.config.vendorId, 0x1234);
+    EXPECT_EQ(selectors.config.productId, 0xABCD);
+    const ReportBytes info = request(Command::ReadInfo, 44).encode();
+    ReportBytes reply{};
+    std::uint32_t received = 0;
+    ASSERT_EQ(link->sendAndWait(info.data(), info.size(), reply.data(), 64, &received), kDeviceOk);
+    EXPECT_EQ(reply[3], 3);
+
+    link.reset();  // one link at a time
+    DeviceLink defaultIds(binding.api, state, DeviceSelectors::forIds(0x7E56, 0x0740));
+    EXPECT_EQ(defaultIds.queryDeviceCount(), 0);
+}
+
 }  // namespace
 }  // namespace tessera::test
