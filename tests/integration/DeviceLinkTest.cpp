@@ -98,7 +98,7 @@ TEST_F(DeviceLinkTest, FaultsAreRetriedThreeTimes) {
 
 TEST_F(DeviceLinkTest, LateReplyIsTakenByTheRetry) {
     // Both attempts' replies come 1100 ms late: the first one arrives while the retry waits.
-    ASSERT_EQ(vkbd->ctl({"late", "1100", "2"}).exitCode, 0);
+    ASSERT_EQ(vkbd->ctl({"late", "44c", "2"}).exitCode, 0);  // 1100 ms
     InfoBlockBytes block{};
     ASSERT_EQ(cmdReadInfo(*link, block), kDeviceOk);
     EXPECT_EQ(block[8], 0x05);
@@ -203,7 +203,7 @@ TEST_F(DeviceLinkTest, WithoutAKeyboardNothingIsSent) {
 }
 
 TEST_F(DeviceLinkTest, KeyboardVanishingMidTransactionEndsItAndTheLinkRecovers) {
-    ASSERT_EQ(vkbd->ctl({"late", "5000", "1"}).exitCode, 0);
+    ASSERT_EQ(vkbd->ctl({"late", "1388", "1"}).exitCode, 0);  // 5000 ms
     auto pending = std::async(std::launch::async, [this] {
         InfoBlockBytes block{};
         return cmdReadInfo(*link, block);
