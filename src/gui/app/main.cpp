@@ -11,14 +11,19 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+
+#include "TesseraVersion.h"
 
 #include "core/platform/ProcessLookup.h"
 #include "gui/app/AppServices.h"
 #include "gui/app/CTesseraDlg.h"
 #include "gui/app/InstanceChannel.h"
 #include "gui/app/PrivateMessages.h"
+#include "gui/app/QtTranslations.h"
 #include "gui/app/StartupSwitches.h"
+#include "gui/skin/SkinPalette.h"
 
 namespace {
 
@@ -71,6 +76,14 @@ int main(int argc, char** argv) {
     using namespace tessera;
     AppServices app(PathTable::forThisProcess());
 
+    // "--version" answers before anything else, also while another instance runs.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("tessera %s\n", kTesseraVersion);
+            return 0;
+        }
+    }
+
     // The command line, in order: "/Kill" ends this process whatever follows.
     for (int i = 1; i < argc; ++i) {
         switch (startupSwitchOf(argv[i])) {
@@ -79,7 +92,7 @@ int main(int argc, char** argv) {
                 notifyRunningInstance(app, msg::kKill, msg::kKillTag);
                 return 0;
             case StartupSwitch::Start:
-                app.state.startHidden = 1;
+                app.keyboard.startHidden = 1;
                 break;
             case StartupSwitch::None:
                 break;
@@ -96,6 +109,10 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("tessera"));
+    // The toolkit's own dialogs speak the program's language and wear the skin's colours.
+    SkinPalette::apply(application);
+    QtTranslations translations;
+    translations.install(app.lang.languageIndex());
 
     // The companion program, started hidden and never watched.
     const QString companion = QString::fromStdString(app.paths.companionExe);
