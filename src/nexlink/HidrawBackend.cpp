@@ -2,6 +2,7 @@
 
 #include "core/device/KeyboardAccess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -106,7 +107,10 @@ bool HidrawBackend::rescan() {
     std::lock_guard lock(mutex_);
     bool changed = false;
     for (auto it = keyboards_.begin(); it != keyboards_.end();) {
-        if (found.count(it->first)) {
+        // A keyboard whose node failed is closed even when a node of the same name is listed
+        // again: it was pulled out and plugged back in between two scans, and the new node
+        // is opened afresh below.
+        if (found.count(it->first) && !nodeFailed(it->second)) {
             ++it;
             continue;
         }
@@ -162,6 +166,11 @@ void HidrawBackend::openKeyboard(Keyboard& keyboard) {
         if (node->device) node->reader = std::thread([this, n = node.get()] { readLoop(n); });
 }
 
+bool HidrawBackend::nodeFailed(const Keyboard& keyboard) {
+    return std::any_of(keyboard.nodes.begin(), keyboard.nodes.end(),
+                       [](const auto& node) { return node.second->failed.load(); });
+}
+
 void HidrawBackend::closeKeyboard(Keyboard& keyboard) {
     for (auto& [path, node] : keyboard.nodes) node->running = false;
     for (auto& [path, node] : keyboard.nodes) {
@@ -176,7 +185,10 @@ void HidrawBackend::readLoop(Node* node) {
     std::uint8_t buffer[kMaxReport];
     while (node->running) {
         const int n = hid_read_timeout(node->device, buffer, sizeof(buffer), kReadTimeoutMs);
-        if (n < 0) break;  // unplugged: the udev monitor reports it
+        if (n < 0) {  // unplugged: the udev monitor reports it
+            node->failed = true;
+            break;
+        }
         if (n == 0) continue;
         // A node carrying several collections: configuration replies are 64-byte reports
         // with id 4; anything else belongs to its other input collection.
@@ -205,12 +217,14 @@ hid_device_* HidrawBackend::deviceFor(Keyboard& keyboard, const NxSelector& sele
 int HidrawBackend::countMatching(const NxSelector& selector) {
     std::lock_guard lock(mutex_);
     int count = 0;
-    for (auto& [key, keyboard] : keyboards_)
+    for (auto& [key, keyboard] : keyboards_) {
+        if (nodeFailed(keyboard)) continue;  // gone, whatever the last scan listed
         for (const Collection& c : keyboard.collections)
             if (selectorMatches(selector, collectionOf(ids_, c.usagePage, c.usage))) {
                 ++count;
                 break;
             }
+    }
     return count;
 }
 

@@ -52,6 +52,7 @@ class HidrawBackend final : public Backend {
         std::vector<Collection> collections;
         std::thread reader;
         std::atomic<bool> running{true};
+        std::atomic<bool> failed{false};  // a read failed: the node is gone
     };
     struct Keyboard {
         std::vector<Collection> collections;
@@ -64,6 +65,7 @@ class HidrawBackend final : public Backend {
     void openKeyboard(Keyboard& keyboard);
     bool configurationOpen(Keyboard& keyboard);
     void closeKeyboard(Keyboard& keyboard);
+    static bool nodeFailed(const Keyboard& keyboard);
     void readLoop(Node* node);
     // The node of the first collection of the keyboard that the selector names.
     hid_device_* deviceFor(Keyboard& keyboard, const NxSelector& selector);
