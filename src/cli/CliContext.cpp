@@ -7,14 +7,14 @@
 #include "core/device/DeviceResult.h"
 #include "core/device/NexlinkApi.h"
 #include "core/keys/KeyAssignmentLayer.h"
+#include "core/lang/LanguageTables.h"
+#include "core/platform/Registry.h"
 
 namespace tessera::cli {
 
-CliContext::CliContext(const CliCommand& command_, std::vector<std::string> args_,
-                       std::optional<int> profile_, PathTable paths_, std::ostream& out_,
-                       std::ostream& err_)
-    : command(command_),
-      args(std::move(args_)),
+CliContext::CliContext(std::string commandPath_, std::optional<int> profile_, PathTable paths_,
+                       std::ostream& out_, std::ostream& err_)
+    : commandPath(std::move(commandPath_)),
       profile(profile_),
       paths(std::move(paths_)),
       out(out_),
@@ -65,6 +65,18 @@ DeviceLink* CliContext::openKeyboard() {
     return link_.get();
 }
 
+const LanguageTables& CliContext::lang() {
+    if (!lang_) {
+        registry_ = std::make_unique<Registry>(Registry::forCurrentUser());
+        lang_ = std::make_unique<LanguageTables>(paths.exeFolder, *registry_);
+    }
+    return *lang_;
+}
+
+bool CliContext::notifyRunningProgram() {
+    return false;
+}
+
 int CliContext::failure(std::string_view message) {
     err << "tessera-cli: " << message << '\n';
     return kExitFailed;
@@ -77,9 +89,7 @@ int CliContext::deviceFailure(std::string_view what, int result) {
 
 int CliContext::usageError(std::string_view message) {
     err << "tessera-cli: " << message << '\n'
-        << "usage: tessera-cli [--profile P] " << command.name;
-    if (!command.usage.empty()) err << ' ' << command.usage;
-    err << '\n';
+        << "Run 'tessera-cli " << commandPath << " --help' for its forms.\n";
     return kExitUsage;
 }
 
