@@ -8,9 +8,22 @@
 #include "core/device/NexlinkApi.h"
 #include "core/keys/KeyAssignmentLayer.h"
 #include "core/lang/LanguageTables.h"
+#include "core/platform/InstanceLock.h"
+#include "core/platform/InstanceMessage.h"
+#include "core/platform/PrivateMessages.h"
+#include "core/platform/ProcessLookup.h"
 #include "core/platform/Registry.h"
 
 namespace tessera::cli {
+
+namespace {
+
+constexpr const char* kProgramExeName = "tessera";
+// The window answers once it has re-read the keyboard; a busy window answers at once and
+// re-reads when its transaction ends.
+constexpr int kProgramAnswerMs = 10000;
+
+}  // namespace
 
 CliContext::CliContext(std::string commandPath_, std::optional<int> profile_, PathTable paths_,
                        std::ostream& out_, std::ostream& err_)
@@ -74,7 +87,11 @@ const LanguageTables& CliContext::lang() {
 }
 
 bool CliContext::notifyRunningProgram() {
-    return false;
+    // The program is the "tessera" next to this tool; it re-reads the keyboard on MSG_PROFILE.
+    const auto instance = findRunningInstance(kProgramExeName, InstanceLock::defaultPath());
+    if (!instance) return false;
+    return sendInstanceMessage(instance->socketPath, {msg::kProfile, msg::kProfileTag, 0},
+                               kProgramAnswerMs);
 }
 
 int CliContext::failure(std::string_view message) {
