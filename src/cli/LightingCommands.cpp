@@ -262,6 +262,9 @@ CommandRunner defineUserMode(CLI::App& command) {
         .add_option("--name", *name, "rename the mode, as typing in the window's mode list does")
         ->type_name("NAME");
     return [mode, name](CliContext& context) {
+        if (*name && (*name)->find_first_of("\r\n") != std::string::npos) {
+            return context.usageError("--name: a mode's name is one line");
+        }
         DeviceLink* link = context.openKeyboard();
         if (!link) return kExitFailed;
         if (!supportsUserModes(context.info().bytes)) {
@@ -273,7 +276,12 @@ CommandRunner defineUserMode(CLI::App& command) {
         const int result = colours.selectUserMode(profile, *mode).send(*link);
         if (result != kDeviceOk) return context.deviceFailure("sending the colour page", result);
         colours.loadUserModeNames(profile);
-        if (*name) colours.renameUserMode(profile, **name);
+        if (*name) {
+            colours.renameUserMode(profile, **name);
+            if (UserModeFile::ofProfile(context.paths, profile).names()[*mode] != **name) {
+                return context.failure("the mode was loaded, but its new name could not be saved");
+            }
+        }
         context.out << "user-mode: " << *mode << " " << colours.modeNames()[*mode] << '\n';
         context.notifyRunningProgram();
         return kExitOk;
