@@ -11,7 +11,7 @@
 
 #include "cli/CliCommand.h"
 #include "core/device/InfoBlock.h"
-#include "core/platform/AppState.h"
+#include "core/device/KeyboardState.h"
 #include "core/platform/PathTable.h"
 
 namespace tessera {
@@ -41,7 +41,7 @@ class CliContext {
     DeviceLink* openKeyboard();
     // The information block read by openKeyboard().
     const InfoBlock& info() const { return info_; }
-    AppState& state() { return state_; }
+    KeyboardState& state() { return state_; }
     // The program's language tables, in the user's language.
     const LanguageTables& lang();
 
@@ -57,7 +57,7 @@ class CliContext {
     int usageError(std::string_view message);
 
   private:
-    AppState state_;
+    KeyboardState state_;
     InfoBlock info_;
     std::unique_ptr<DeviceLink> link_;
     std::unique_ptr<Registry> registry_;

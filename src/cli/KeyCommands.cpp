@@ -198,8 +198,9 @@ CommandRunner defineKey(CLI::App& command) {
         if (!link) return kExitFailed;
         KeyboardProfile keyboard(context, *link, *force);
         if (!keyboard.read()) return kExitFailed;
-        WorkingProfile& working = keyboard.working();
-        const int profile = link->state().selectedProfile.load();
+        const auto locked = keyboard.working();
+        WorkingProfile& working = *locked;
+        const int profile = link->keyboard().selectedProfile.load();
         const std::size_t index = static_cast<std::size_t>(profile * kKeyEntriesPerBlock + *slot);
 
         Assignment a = *wanted;
@@ -258,7 +259,8 @@ CommandRunner defineMacros(CLI::App& command) {
         if (!link) return kExitFailed;
         KeyboardProfile keyboard(context, *link, *force);
         if (!keyboard.read()) return kExitFailed;
-        WorkingProfile& working = keyboard.working();
+        const auto locked = keyboard.working();
+        WorkingProfile& working = *locked;
         const LanguageTables& lang = context.lang();
 
         if (!remove->parsed()) {
@@ -305,16 +307,16 @@ CommandRunner defineProfiles(CLI::App&) {
         if (!link) return kExitFailed;
         KeyboardProfile keyboard(context, *link, false);
         if (!keyboard.read()) return kExitFailed;
-        const int active = link->state().activeProfileIndex.load();
+        const int active = link->keyboard().activeProfileIndex.load();
         for (int p = 0; p < kOnboardProfiles; ++p) {
             std::ostringstream keys;
-            const int count = printProfileKeys(keys, context.lang(), keyboard.working(), p);
+            const int count = printProfileKeys(keys, context.lang(), *keyboard.working(), p);
             context.out << "profile " << p << ' ' << windowProfileNote(p)
                         << (p == active ? ", active" : "") << ": " << count
                         << (count == 1 ? " key" : " keys") << " assigned\n"
                         << keys.str();
         }
-        context.out << "macros: " << keyboard.working().macros.size()
+        context.out << "macros: " << keyboard.working()->macros.size()
                     << " (shared by the three profiles)\n";
         return kExitOk;
     };

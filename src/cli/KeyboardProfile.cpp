@@ -60,7 +60,7 @@ bool StderrPrompter::askYesNo(std::string_view textKey) {
 KeyboardProfile::KeyboardProfile(CliContext& context, DeviceLink& link, bool force)
     : context_(context),
       prompter_(context.lang(), context.err, force),
-      working_(std::make_unique<WorkingProfile>()),
+      working_(std::make_unique<WorkingProfileStore>()),
       profiles_{link, *working_, context.paths, context.lang(), prompter_, windows_},
       assignments_(profiles_) {}
 
@@ -77,7 +77,7 @@ bool KeyboardProfile::read() {
             "the keyboard's key maps and macros could not be read whole; nothing was changed");
         return false;
     }
-    if (!LoadWorkingProfile(*working_, file.path())) {
+    if (!LoadWorkingProfile(*working_->lock(), file.path())) {
         context_.failure("the keyboard's key maps and macros could not be read back");
         return false;
     }
@@ -86,8 +86,8 @@ bool KeyboardProfile::read() {
 
 bool KeyboardProfile::write(bool allLayers) {
     DeviceLink& link = profiles_.link;
-    allLayers =
-        allLayers || link.state().selectedProfile.load() != link.state().activeProfileIndex.load();
+    allLayers = allLayers ||
+                link.keyboard().selectedProfile.load() != link.keyboard().activeProfileIndex.load();
     if (!assignments_.writeAssignments(allLayers)) {
         context_.failure("writing the key assignments and macros to the keyboard failed");
         return false;

@@ -11,7 +11,7 @@
 #include "core/profiles/ProfileContext.h"
 #include "core/profiles/ProfileWindows.h"
 #include "core/profiles/Prompter.h"
-#include "core/profiles/WorkingProfile.h"
+#include "core/profiles/WorkingProfileStore.h"
 
 namespace tessera::cli {
 
@@ -52,7 +52,8 @@ class KeyboardProfile {
     // questions with Yes.
     KeyboardProfile(CliContext& context, DeviceLink& link, bool force);
 
-    WorkingProfile& working() { return *working_; }
+    // The working profile under its lock, for as long as the handle lives.
+    WorkingProfileStore::Locked working() { return working_->lock(); }
     ProfileContext& profileContext() { return profiles_; }
     KeyAssignments& assignments() { return assignments_; }
 
@@ -68,7 +69,7 @@ class KeyboardProfile {
     CliContext& context_;
     StderrPrompter prompter_;
     NoWindows windows_;
-    std::unique_ptr<WorkingProfile> working_;
+    std::unique_ptr<WorkingProfileStore> working_;
     ProfileContext profiles_;
     KeyAssignments assignments_;
 };

@@ -222,7 +222,7 @@ CommandRunner defineLighting(CLI::App& command) {
         LightingBlock block;
         DeviceLink* link = openWithLighting(context, block);
         if (!link) return kExitFailed;
-        const int profile = link->state().selectedProfile.load();
+        const int profile = link->keyboard().selectedProfile.load();
         const std::vector<CLI::App*> chosen = command.get_subcommands();
         if (chosen.empty()) {
             if (*json) {
@@ -271,7 +271,7 @@ CommandRunner defineUserMode(CLI::App& command) {
             return context.failure("the keyboard offers no user-defined lighting (effect 20)");
         }
         seedUserModeFiles(context.paths);
-        const int profile = link->state().selectedProfile.load();
+        const int profile = link->keyboard().selectedProfile.load();
         KeyColourModel colours(context.paths);
         const int result = colours.selectUserMode(profile, *mode).send(*link);
         if (result != kDeviceOk) return context.deviceFailure("sending the colour page", result);
@@ -321,7 +321,7 @@ CommandRunner definePaint(CLI::App& command) {
                 "first with 'tessera-cli lighting effect 20'");
         }
         seedUserModeFiles(context.paths);
-        const int profile = link->state().selectedProfile.load();
+        const int profile = link->keyboard().selectedProfile.load();
         KeyColourModel colours(context.paths);
         colours.loadUserMode(profile);
         // Paint with the paint tool and this colour, then put the user's tool back.
