@@ -9,6 +9,7 @@
 
 #include "DeviceLinkFixture.h"
 #include "core/device/Commands.h"
+#include "core/device/DeviceResult.h"
 #include "core/macros/MacroStream.h"
 #include "core/platform/Registry.h"
 #include "core/profiles/ProfileFile.h"
@@ -164,6 +165,38 @@ TEST_F(CliKeysTest, MacrosListAndRemoveResetTheKeysThatPlayedIt) {
     EXPECT_EQ(now->entries[1024 + 256].kind, KIND_DEFAULT);
     // B now plays the first macro of the stream: Combo, number 1 after the removal.
     EXPECT_EQ(now->entries[0x30].kind, KIND_MACRO);
+}
+
+// A keyboard whose macro area is damaged (a name-length byte of 200 runs the block past the
+// stream's end): commands that write the macro area refuse, and nothing reaches the keyboard.
+TEST_F(CliKeysTest, DamagedMacroAreaIsNeverOverwrittenUnasked) {
+    MacroRecord macro;
+    macro.name = u"Kept";
+    macro.number = 1;
+    macro.actions = {{50, 0x01E, 0}, {50, 0x01E, 1}};
+    std::vector<std::uint8_t> stream = *encodeMacroStream(std::vector<MacroRecord>{macro}, true);
+    const std::size_t block = stream[16] | (stream[17] << 8);
+    stream[block + 3] = 200;
+    {
+        const auto sequence = link->lockSequence();
+        ASSERT_EQ(cmdBeginConfig(*link), kDeviceOk);
+        ASSERT_EQ(cmdWriteMacro(*link, stream.data(), static_cast<std::uint32_t>(stream.size())),
+                  kDeviceOk);
+        ASSERT_EQ(cmdEndConfig(*link), kDeviceOk);
+    }
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"key", "A", "key", "B"},
+          std::vector<std::string>{"macros", "remove", "Kept"}}) {
+        SCOPED_TRACE(args[0]);
+        vkbd->clearTrace();
+        const CtlResult result = cli(args);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.output.find("macros"), std::string::npos) << result.output;
+        EXPECT_EQ(framesSent(), 0);
+    }
+    std::vector<std::uint8_t> area(stream.size());
+    ASSERT_EQ(cmdReadMacro(*link, area.data(), static_cast<std::uint32_t>(area.size())), kDeviceOk);
+    EXPECT_EQ(area, stream);
 }
 
 }  // namespace
