@@ -89,8 +89,8 @@ bool saveBackup(const std::string& folder, int version) {
     const PathTable paths = pathsIn(folder);
     Registry registry(folder + "registry.ini");
     const LanguageTables lang(folder, registry);
-    KeyboardState state;
-    DeviceLink link(NexlinkApi{}, state);
+    KeyboardState keyboard;
+    DeviceLink link(NexlinkApi{}, keyboard);
     WorkingProfileStore working;
     *working.lock() = profileVersion(version);
     SilentPrompter prompter;
