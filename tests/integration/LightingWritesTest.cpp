@@ -295,7 +295,7 @@ TEST_F(LightingCliTest, BadArgumentsAreUsageErrorsWithoutTraffic) {
         vkbd->clearTrace();
         const CtlResult result = cli(args);
         EXPECT_EQ(result.exitCode, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
-        EXPECT_NE(result.output.find("usage"), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("Usage"), std::string::npos) << result.output;
         EXPECT_TRUE(requests().empty());
     }
     // A number the keyboard does not offer is a failure, not bad usage.
