@@ -77,7 +77,8 @@ int runCapture(CliContext& context) {
     }
     Registry registry = Registry::forCurrentUser();
     const LanguageTables lang(context.paths.exeFolder, registry);
-    if (!CaptureKeyboardProfile(*link, *path, utf8ToUtf16(lang.text("MACRO_NEW_PREFIX")))) {
+    if (CaptureKeyboardProfile(*link, *path, utf8ToUtf16(lang.text("MACRO_NEW_PREFIX"))).outcome !=
+        CaptureOutcome::Captured) {
         return context.failure("capturing the keyboard's key maps and macros into " + *path +
                                " failed");
     }

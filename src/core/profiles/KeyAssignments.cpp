@@ -46,6 +46,11 @@ bool KeyAssignments::writeAssignments(bool allLayers) {
         context_.prompter.showMessage(profile_text::kNoActiveProfile);
         return false;
     }
+    // Macros the keyboard holds but the program could not read are replaced only with consent.
+    if (context_.working.macrosUnreadable &&
+        !context_.prompter.askYesNo(profile_text::kOverwriteUnreadableMacros)) {
+        return false;
+    }
     std::lock_guard snapshotLock(state.applySnapshotLock);
     const auto snapshot = std::make_unique<ApplySnapshot>(makeApplySnapshot(context_.working));
     const AssignmentWritePlan plan = planAssignmentWrite(*snapshot, state.macroCapacity.load(),
@@ -57,8 +62,13 @@ bool KeyAssignments::writeAssignments(bool allLayers) {
     if (plan.outcome != AssignmentWriteOutcome::Ready) return false;
     const int result = sendAssignmentWrite(context_.link, plan);
     if (plan.namesDropped) context_.prompter.showMessage(profile_text::kSpaceTight);
-    if (result != kDeviceOk) context_.prompter.showMessage(profile_text::kWriteFailed);
-    return result == kDeviceOk;
+    if (result != kDeviceOk) {
+        context_.prompter.showMessage(profile_text::kWriteFailed);
+        return false;
+    }
+    // The keyboard's macro area now holds the macros the program shows.
+    context_.working.macrosUnreadable = false;
+    return true;
 }
 
 bool KeyAssignments::resetKeysToDefault(bool bankB) {

@@ -1,6 +1,7 @@
 #include "core/profiles/ProfileManager.h"
 
 #include <mutex>
+#include <optional>
 
 #include "core/device/DeviceLink.h"
 #include "core/device/DeviceResult.h"
@@ -19,31 +20,72 @@ bool ProfileManager::ReloadActiveProfile(bool keepApplyState) {
     EnsureUserFolder(context_.paths);
     const int n = GetActiveProfileIndex(context_.link);
     const std::string cache = n >= 0 ? ProfileCachePath(context_.paths, n) : std::string();
-    const bool captured =
-        n >= 0 && CaptureKeyboardProfile(context_.link, cache,
-                                         utf8ToUtf16(context_.lang.text("MACRO_NEW_PREFIX")));
+    const KeyboardCapture capture =
+        n >= 0 ? CaptureKeyboardProfile(context_.link, cache,
+                                        utf8ToUtf16(context_.lang.text("MACRO_NEW_PREFIX")))
+               : KeyboardCapture{};
     bool loaded = false;
+    bool newlyUnreadable = false;
     {
         std::lock_guard working(context_.link.state().workingProfileLock);
+        const bool wasUnreadable = context_.working.macrosUnreadable;
         // A failed load leaves the working profile empty, as when nothing was captured.
-        if (captured) {
+        if (capture.written()) {
             loaded = LoadWorkingProfile(context_.working, cache);
         } else {
             NewProfileImage(context_.working);
         }
+        // With a keyboard there, macros that were not read must not be taken for "none".
+        context_.working.macrosUnreadable =
+            n >= 0 && (!loaded || capture.outcome == CaptureOutcome::MacrosUnreadable);
+        newlyUnreadable = context_.working.macrosUnreadable && !wasUnreadable;
         context_.windows.refreshKeyButtons();
     }
     if (!keepApplyState) assignments_.setPendingChanges(false);
+    RebuildProfileMenu();
+    if (newlyUnreadable) context_.prompter.showMessage(profile_text::kMacrosUnreadable);
     return loaded;
 }
 
-void ProfileManager::discardChanges() {
+bool ProfileManager::followKeyboard() {
+    context_.link.state().activeProfileIndex = -1;
+    if (!assignments_.pendingChanges()) return ReloadActiveProfile(false);
+    // Unapplied changes stay in the working profile; only the profile shown follows.
     const int active = GetActiveProfileIndex(context_.link);
-    if (active < 0) return;
+    {
+        std::lock_guard working(context_.link.state().workingProfileLock);
+        context_.windows.refreshKeyButtons();
+    }
+    RebuildProfileMenu();
+    return active >= 0;
+}
+
+void ProfileManager::discardChanges(int profile) {
+    if (profile < 0) return;
     std::lock_guard working(context_.link.state().workingProfileLock);
-    if (!LoadWorkingProfile(context_.working, ProfileCachePath(context_.paths, active))) {
+    const bool unreadable = context_.working.macrosUnreadable;
+    if (LoadWorkingProfile(context_.working, ProfileCachePath(context_.paths, profile))) {
+        context_.working.macrosUnreadable = unreadable;  // the cache holds no more than was read
+    } else {
         ReloadActiveProfile(false);
     }
+}
+
+bool ProfileManager::switchTo(int n) {
+    if (SetActiveProfileIndex(context_.link, n) == kDeviceOk) return true;
+    // Refused or not answered: show the profile the keyboard really has active.
+    GetActiveProfileIndex(context_.link);
+    context_.prompter.showMessage(profile_text::kSwitchFailed);
+    return false;
+}
+
+std::optional<bool> ProfileManager::askSwitchQuestion() {
+    // A second switch while the question is open waits for its answer: refused.
+    if (questionOpen_) return std::nullopt;
+    questionOpen_ = true;
+    const bool apply = context_.prompter.askYesNo(profile_text::kSwitchQuestion);
+    questionOpen_ = false;
+    return apply;
 }
 
 bool ProfileManager::SelectOnboardProfile(int n) {
@@ -54,21 +96,23 @@ bool ProfileManager::SelectOnboardProfile(int n) {
     }
     bool switched = true;
     if (assignments_.pendingChanges() || context_.windows.profileDialogApplyEnabled()) {
-        // A second switch while the question is open waits for its answer: refused.
-        if (questionOpen_) return false;
-        questionOpen_ = true;
-        const bool apply = context_.prompter.askYesNo(profile_text::kSwitchQuestion);
-        questionOpen_ = false;
-        if (apply) {
+        const std::optional<bool> apply = askSwitchQuestion();
+        if (!apply) return false;
+        if (*apply) {
             // Changes that did not reach the keyboard stay with the profile they belong to.
             if (!assignments_.applyToKeyboard()) return false;
+            if (n >= 0) switched = switchTo(n);
         } else {
-            assignments_.setPendingChanges(false);
-            discardChanges();
+            // Switch before discarding: a refused switch keeps the changes.
+            const int previous = GetActiveProfileIndex(context_.link);
+            if (n >= 0) switched = switchTo(n);
+            if (switched) {
+                assignments_.setPendingChanges(false);
+                discardChanges(previous);
+            }
         }
-        if (n >= 0) switched = SetActiveProfileIndex(context_.link, n) == kDeviceOk;
     } else if (n >= 0) {
-        switched = SetActiveProfileIndex(context_.link, n) == kDeviceOk;
+        switched = switchTo(n);
         if (switched && context_.windows.profileDialogOpen()) {
             context_.windows.profileDialogShowActive(n);
         }
@@ -98,13 +142,16 @@ ProfileMenuModel ProfileManager::RebuildProfileMenu() {
 
 bool ProfileManager::applyProfileDialog(AppSettings& settings, std::span<const ProfileListRow> rows,
                                         int checkedRow) {
+    // The reload below replaces the working profile: unapplied key changes are applied or
+    // discarded first, as for a switch.
+    if (assignments_.pendingChanges()) {
+        const std::optional<bool> apply = askSwitchQuestion();
+        if (!apply || (*apply && !assignments_.applyToKeyboard())) return false;
+    }
     const bool stored = writeProfileList(settings, rows);
     // Rows beyond the first three have no on-board profile to switch to.
-    if (checkedRow >= 0 && checkedRow < kOnboardProfiles) {
-        SetActiveProfileIndex(context_.link, checkedRow);
-    }
+    if (checkedRow >= 0 && checkedRow < kOnboardProfiles) switchTo(checkedRow);
     ReloadActiveProfile(false);
-    RebuildProfileMenu();
     return stored;
 }
 
