@@ -680,12 +680,12 @@ QImage SkinPainter::progress(QSize size, int frame) {
     return img;
 }
 
-QImage SkinPainter::trayIcon(int id) {
-    const int s = 64;
-    QImage img(s, s, QImage::Format_ARGB32_Premultiplied);
+QImage SkinPainter::trayIcon(int id, int size) {
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 64.0, size / 64.0);  // drawn on a 64-pixel grid
     QColor keys =
         id == 128 ? QColor(0x9a, 0xa1, 0xaf) : (id == 141 ? kAccent : QColor(0xff, 0xb5, 0x47));
     QRectF body(3, 16, 58, 34);

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "TesseraVersion.h"
 #include "core/lang/LanguageTables.h"
 
 namespace tessera {
@@ -34,6 +35,9 @@ CAboutDlg::CAboutDlg(const LanguageTables& lang, const QString& link,
     intro_->setObjectName(QStringLiteral("control1206"));
     copyright_ = new QLabel(this);
     copyright_->setObjectName(QStringLiteral("control1205"));
+    // The same words in every language: the program's name and the build's version.
+    version_ = new QLabel(QStringLiteral("Tessera %1").arg(QLatin1String(kTesseraVersion)), this);
+    version_->setObjectName(QStringLiteral("version"));
     link_ = new QLabel(this);
     link_->setObjectName(QStringLiteral("control1124"));
     link_->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(link.toHtmlEscaped()));
@@ -48,6 +52,7 @@ CAboutDlg::CAboutDlg(const LanguageTables& lang, const QString& link,
     auto* texts = new QVBoxLayout;
     texts->addWidget(intro_);
     texts->addWidget(copyright_);
+    texts->addWidget(version_);
     texts->addWidget(link_);
     auto* top = new QHBoxLayout;
     top->addWidget(picture, 0, Qt::AlignTop);

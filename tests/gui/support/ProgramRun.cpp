@@ -114,8 +114,10 @@ QString languageText(const AppServices& app, const char* key) {
     return QString::fromStdString(app.lang.text(key));
 }
 
-bool namedEventExists(int n) {
-    sem_t* handle = sem_open(NamedEvents::nameOf(n).c_str(), 0);
+bool namedEventExists(int n, const std::string& folder) {
+    const std::string name =
+        folder.empty() ? NamedEvents::nameOf(n) : NamedEvents::nameOf(n, folder);
+    sem_t* handle = sem_open(name.c_str(), 0);
     if (handle == SEM_FAILED) return false;
     sem_close(handle);
     return true;

@@ -51,8 +51,9 @@ bool copyProgramFolder(const QString& target, const QStringList& leaveOut = {});
 
 // The text of a language key in the program's current language.
 QString languageText(const AppServices& app, const char* key);
-// True while the named event `n` (1..210) exists on this machine.
-bool namedEventExists(int n);
+// True while the named event `n` (1..210) of the instance folder `folder` (ending with '/';
+// default: the current runtime folder) exists.
+bool namedEventExists(int n, const std::string& folder = {});
 
 // The main window in this process, its files taken from `folder`.
 class MainWindowHarness {
