@@ -164,7 +164,10 @@ void CTessera_DlgProfile::createControls() {
         "QTableWidget { background: #101216; color: #e9ecf2; gridline-color: #262a34;"
         " border: 1px solid #23272f; selection-background-color: #178f82; }"
         "QHeaderView::section { background: #181b21; color: #8a91a0; border: none;"
-        " border-right: 1px solid #262a34; padding: 4px; }"));
+        " border-right: 1px solid #262a34; padding: 4px; }"
+        "QTableWidget::indicator { width: 13px; height: 13px; border: 1px solid #5c6270;"
+        " border-radius: 3px; background: #181b21; }"
+        "QTableWidget::indicator:checked { background: #36d6c3; border-color: #5cebd9; }"));
     connect(list_, &QTableWidget::itemChanged, this, &CTessera_DlgProfile::onItemChanged);
 }
 
