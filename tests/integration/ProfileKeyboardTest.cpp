@@ -305,9 +305,11 @@ TEST_F(ProfileSwitchTest, RefusedSwitchKeepsEverythingAndSaysSo) {
 }
 
 TEST_F(ProfileSwitchTest, ASwitchMadeElsewhereIsFollowed) {
+    EXPECT_FALSE(manager->followKeyboardSwitch());  // nothing switched: nothing read again
+    EXPECT_EQ(commands(), std::vector<int>{kReadInfo});
     ASSERT_EQ(vkbd->ctl({"info", "active", "2"}).exitCode, 0);
     // Unapplied changes stay; the profile shown follows the keyboard.
-    EXPECT_TRUE(manager->followKeyboard());
+    EXPECT_TRUE(manager->followKeyboardSwitch());
     EXPECT_EQ(state.activeProfileIndex.load(), 2);
     EXPECT_EQ(windows.menus.back().activeProfile, 2);
     EXPECT_EQ(working->entries[1].kind, KIND_DISABLED);

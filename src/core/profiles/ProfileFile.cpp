@@ -283,10 +283,9 @@ KeyboardCapture CaptureKeyboardProfile(DeviceLink& link, const std::string& path
         }
         std::uint8_t head[kMacroStreamHeaderBytes];
         capture.macroReadResult = cmdReadMacro(link, head, sizeof head);
-        const auto header = capture.macroReadResult == kDeviceOk
-                                ? readMacroStreamHeader(head)
-                                : std::optional<MacroStreamHeader>();
         macrosRead = capture.macroReadResult == kDeviceOk;
+        std::optional<MacroStreamHeader> header;
+        if (macrosRead) header = readMacroStreamHeader(head);
         if (header && header->hasMagic()) {
             std::vector<std::uint8_t> stream(header->totalSize);
             capture.macroReadResult = cmdReadMacro(link, stream.data(), header->totalSize);

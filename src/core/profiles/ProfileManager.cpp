@@ -3,8 +3,10 @@
 #include <mutex>
 #include <optional>
 
+#include "core/device/Commands.h"
 #include "core/device/DeviceLink.h"
 #include "core/device/DeviceResult.h"
+#include "core/device/InfoBlock.h"
 #include "core/lang/LanguageTables.h"
 #include "core/platform/TextConversion.h"
 #include "core/profiles/ActiveProfile.h"
@@ -58,6 +60,14 @@ bool ProfileManager::followKeyboard() {
     }
     RebuildProfileMenu();
     return active >= 0;
+}
+
+bool ProfileManager::followKeyboardSwitch() {
+    InfoBlock info;
+    if (cmdReadInfo(context_.link, info.bytes) != kDeviceOk) return false;
+    if (info.activeProfile() == context_.link.state().activeProfileIndex.load()) return false;
+    followKeyboard();
+    return true;
 }
 
 void ProfileManager::discardChanges(int profile) {

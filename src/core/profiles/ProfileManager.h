@@ -34,6 +34,9 @@ class ProfileManager {
     // are kept; then only the profile shown follows the keyboard. True when the keyboard
     // named its active profile.
     bool followKeyboard();
+    // The same, only when the keyboard names another active profile than the one shown
+    // (after it reported a change of its own). True when it had switched.
+    bool followKeyboardSwitch();
 
     // Makes on-board profile n active (3 and above count as 0; a negative n keeps the active
     // profile and only settles pending changes). Refused with "PROFILE_SEELCT_PROMPT2" while
