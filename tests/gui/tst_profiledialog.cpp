@@ -19,6 +19,7 @@
 #include "core/profiles/ProfileFile.h"
 #include "core/profiles/ProfileManager.h"
 #include "core/profiles/ProfileWindows.h"
+#include "core/profiles/WorkingProfileStore.h"
 #include "gui/app/AppServices.h"
 #include "gui/app/MessageBoxPrompter.h"
 #include "gui/app/MessageBoxes.h"
@@ -71,7 +72,7 @@ struct DialogRig {
         link->start(nullptr);
         QTRY_COMPARE(link->queryDeviceCount(), 1);
         const ConnectionRead read = readAtConnection(*link);
-        app.state.activeProfileIndex = read.info.activeProfile();
+        app.keyboard.activeProfileIndex = read.info.activeProfile();
         manager->ReloadActiveProfile(false);  // the cache files of the active profile
         windows.dialog = &dialog;
     }
@@ -94,19 +95,18 @@ struct DialogRig {
     VkbdProcess vkbd{env.root()};
     AppServices app{PathTable::forExecutable(programFolder() + "/tessera")};
     NexlinkBinding binding = bindNexlink(programFolder() + "/libnexlink.so");
-    std::unique_ptr<DeviceLink> link = std::make_unique<DeviceLink>(binding.api, app.state);
-    WorkingProfile working;
+    std::unique_ptr<DeviceLink> link = std::make_unique<DeviceLink>(binding.api, app.keyboard);
     QWidget owner;
     MessageBoxPrompter prompter{owner, app.lang};
     DialogWindows windows;
-    ProfileContext context{*link, working, app.paths, app.lang, prompter, windows};
+    ProfileContext context{*link, app.working, app.paths, app.lang, prompter, windows};
     std::unique_ptr<KeyAssignments> assignments = std::make_unique<KeyAssignments>(context);
     std::unique_ptr<ProfileManager> manager =
         std::make_unique<ProfileManager>(context, *assignments);
     CTessera_DlgProfile dialog{
         nullptr,
         {app.paths, app.lang, app.settings, *manager,
-         [this] { return app.state.activeProfileIndex.load(); }, runOffThread, [] {}}};
+         [this] { return app.keyboard.activeProfileIndex.load(); }, runOffThread, [] {}}};
 };
 
 }  // namespace
@@ -215,7 +215,7 @@ void TestProfileDialog::applyStoresTheListAndSwitches() {
     QCOMPARE(rig.setting("PROFILE01"), rig.app.paths.userFolder + "$Profile0.tpf");
     QCOMPARE(rig.setting("PROFILE04"), file);
     QCOMPARE(rig.activeOnKeyboard(), std::string("2"));
-    QCOMPARE(rig.app.state.activeProfileIndex.load(), 2);
+    QCOMPARE(rig.app.keyboard.activeProfileIndex.load(), 2);
     QCOMPARE(rig.windows.menus.back().activeProfile, 2);
     QVERIFY(fileExists(ProfileCachePath(rig.app.paths, 2)));  // reloaded from the keyboard
     QVERIFY(!rig.dialog.applyEnabled());
@@ -273,7 +273,7 @@ void TestProfileDialog::refusedSwitchSaysSoAndShowsTheKeyboardsProfile() {
     QCOMPARE(MessageBoxes::shownTexts(),
              QStringList{languageText(rig.app, "PROFILE_SWITCH_FAILED")});
     QCOMPARE(rig.activeOnKeyboard(), std::string("0"));
-    QCOMPARE(rig.app.state.activeProfileIndex.load(), 0);
+    QCOMPARE(rig.app.keyboard.activeProfileIndex.load(), 0);
     QCOMPARE(rig.windows.menus.back().activeProfile, 0);
     QCOMPARE(rig.dialog.checkedRow(), 0);
 }
@@ -281,10 +281,7 @@ void TestProfileDialog::refusedSwitchSaysSoAndShowsTheKeyboardsProfile() {
 void TestProfileDialog::pendingKeyChangesAreAskedAbout() {
     DialogRig rig;
     QVERIFY(rig.dialog.prepare());
-    {
-        std::lock_guard lock(rig.app.state.workingProfileLock);
-        rig.working.entries[1].kind = KIND_DISABLED;  // Esc, not yet applied
-    }
+    rig.app.working.lock()->entries[1].kind = KIND_DISABLED;  // Esc, not yet applied
     rig.assignments->setPendingChanges(true);
     rig.check(1);
     MessageBoxes::setNextAnswer(Answer::Yes);  // apply them first
@@ -294,8 +291,7 @@ void TestProfileDialog::pendingKeyChangesAreAskedAbout() {
     QCOMPARE(rig.activeOnKeyboard(), std::string("1"));
     QVERIFY(!rig.assignments->pendingChanges());
     // Written to profile 0 before the switch, and read back with the reload.
-    std::lock_guard lock(rig.app.state.workingProfileLock);
-    QCOMPARE(rig.working.entries[1].kind, std::uint16_t{KIND_DISABLED});
+    QCOMPARE(rig.app.working.lock()->entries[1].kind, std::uint16_t{KIND_DISABLED});
 }
 
 QTEST_MAIN(TestProfileDialog)

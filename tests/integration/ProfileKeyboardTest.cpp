@@ -24,6 +24,7 @@
 #include "core/profiles/ProfileManager.h"
 #include "core/profiles/ProfileRecorders.h"
 #include "core/profiles/RestoreBackups.h"
+#include "core/profiles/WorkingProfileStore.h"
 
 namespace tessera::test {
 namespace {
@@ -95,7 +96,7 @@ class ProfileKeyboardTest : public DeviceLinkFixture {
     Registry registry = Registry::forCurrentUser();
     PathTable paths;
     std::unique_ptr<LanguageTables> lang;
-    std::unique_ptr<WorkingProfile> working = std::make_unique<WorkingProfile>();
+    std::unique_ptr<WorkingProfileStore> working = std::make_unique<WorkingProfileStore>();
     RecordingPrompter prompter;
     RecordingWindows windows;
     std::unique_ptr<ProfileContext> context;
@@ -128,7 +129,7 @@ TEST_F(ProfileKeyboardTest, MacroStreamFollowsTheCapacity) {
         SCOPED_TRACE(c.what);
         setCapacityUnits(c.units);
         prompter.shown.clear();
-        working->macros = c.macros;
+        working->lock()->macros = c.macros;
         assignments->setPendingChanges(true);
 
         EXPECT_EQ(assignments->applyToKeyboard(), c.streamBytes != 0);
@@ -149,7 +150,7 @@ TEST_F(ProfileKeyboardTest, MacroStreamFollowsTheCapacity) {
 }
 
 TEST_F(ProfileKeyboardTest, ApplyWithoutPendingChangesSendsNothing) {
-    working->entries[1].kind = KIND_DISABLED;
+    working->lock()->entries[1].kind = KIND_DISABLED;
     EXPECT_TRUE(assignments->applyToKeyboard());
     EXPECT_TRUE(requests().empty());
     EXPECT_TRUE(prompter.shown.empty());
@@ -158,7 +159,7 @@ TEST_F(ProfileKeyboardTest, ApplyWithoutPendingChangesSendsNothing) {
 TEST_F(ProfileKeyboardTest, UnknownActiveProfileWritesNothingAndSaysSo) {
     state.activeProfileIndex = -1;
     ASSERT_EQ(vkbd->ctl({"status", "ff", "3"}).exitCode, 0);  // the information block read fails
-    working->entries[1].kind = KIND_DISABLED;
+    working->lock()->entries[1].kind = KIND_DISABLED;
     assignments->setPendingChanges(true);
 
     EXPECT_FALSE(assignments->applyToKeyboard());
@@ -176,7 +177,7 @@ TEST_F(ProfileKeyboardTest, ApplyWritesTheActiveLayerAndTheCache) {
     const std::string cache = ProfileCachePath(paths, 1);
     ASSERT_TRUE(CheckProfileFile(cache).valid());
 
-    working->entries[512 + 1].kind = KIND_DISABLED;  // Esc in profile 1
+    working->lock()->entries[512 + 1].kind = KIND_DISABLED;  // Esc in profile 1
     assignments->setPendingChanges(true);
     vkbd->clearTrace();
     ASSERT_TRUE(assignments->applyToKeyboard());
@@ -200,7 +201,7 @@ class ProfileSwitchTest : public ProfileKeyboardTest {
         ProfileKeyboardTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(manager->ReloadActiveProfile(false));  // active 0, its cache written
-        working->entries[1].kind = KIND_DISABLED;          // Esc, not yet applied
+        working->lock()->entries[1].kind = KIND_DISABLED;  // Esc, not yet applied
         assignments->setPendingChanges(true);
         vkbd->clearTrace();
     }
@@ -222,7 +223,7 @@ TEST_F(ProfileSwitchTest, YesAppliesTheChangesBeforeSwitching) {
     EXPECT_EQ(state.activeProfileIndex.load(), 2);
     EXPECT_NE(vkbd->ctl({"status"}).output.find("active-profile: 2"), std::string::npos);
     EXPECT_FALSE(assignments->pendingChanges());
-    EXPECT_EQ(working->entries[1].kind, KIND_DISABLED);
+    EXPECT_EQ(working->lock()->entries[1].kind, KIND_DISABLED);
     ASSERT_FALSE(windows.menus.empty());
     EXPECT_EQ(windows.menus.back().checkedPosition, 4);
 }
@@ -230,7 +231,7 @@ TEST_F(ProfileSwitchTest, YesAppliesTheChangesBeforeSwitching) {
 TEST_F(ProfileSwitchTest, NoDiscardsTheChangesFromTheCache) {
     ASSERT_TRUE(manager->SelectOnboardProfile(1));
     EXPECT_EQ(commands(), (std::vector<int>{kReadInfo, kWriteInfo}));  // no key data
-    EXPECT_EQ(working->entries[1].kind, KIND_DEFAULT);
+    EXPECT_EQ(working->lock()->entries[1].kind, KIND_DEFAULT);
     EXPECT_FALSE(assignments->pendingChanges());
     EXPECT_EQ(state.activeProfileIndex.load(), 1);
     EXPECT_EQ(layerEntryAt(keyboardLayer(0), 8), layerEntryAt(state.defaultLayer(), 8));
@@ -241,12 +242,12 @@ TEST_F(ProfileSwitchTest, DefaultMenuItemSettlesChangesButKeepsTheProfile) {
     ASSERT_TRUE(manager->SelectOnboardProfile(-1));
     EXPECT_TRUE(requests().empty());
     EXPECT_EQ(state.activeProfileIndex.load(), 0);
-    EXPECT_EQ(working->entries[1].kind, KIND_DEFAULT);
+    EXPECT_EQ(working->lock()->entries[1].kind, KIND_DEFAULT);
     EXPECT_EQ(windows.menus.back().checkedPosition, 2);
 }
 
 TEST_F(ProfileSwitchTest, FailedApplyStopsTheSwitch) {
-    working->macros = {macroWith(1, 0, 62)};
+    working->lock()->macros = {macroWith(1, 0, 62)};
     ASSERT_EQ(vkbd->ctl({"info", "capacity", "2"}).exitCode, 0);
     InfoBlock info;
     ASSERT_EQ(readInfoBlockAtConnection(*link, info), kDeviceOk);
@@ -268,10 +269,10 @@ TEST_F(ProfileSwitchTest, WithoutChangesTheDialogFollowsTheSwitch) {
     EXPECT_EQ(windows.dialogActiveRows, std::vector<int>{2});
 
     vkbd->clearTrace();
-    state.colourSelectionMode = 1;
+    assignments->setColourSelectionMode(true);
     ASSERT_TRUE(manager->onProfileButton(2));  // already active: nothing written
     EXPECT_TRUE(requests().empty());
-    EXPECT_EQ(state.colourSelectionMode.load(), 0);
+    EXPECT_FALSE(assignments->colourSelectionMode());
 }
 
 TEST_F(ProfileSwitchTest, RefusedSwitchKeepsEverythingAndSaysSo) {
@@ -287,7 +288,7 @@ TEST_F(ProfileSwitchTest, RefusedSwitchKeepsEverythingAndSaysSo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        working->entries[1].kind = KIND_DISABLED;
+        working->lock()->entries[1].kind = KIND_DISABLED;
         assignments->setPendingChanges(c.pending);
         prompter.shown.clear();
         prompter.answers = c.answers;
@@ -300,7 +301,7 @@ TEST_F(ProfileSwitchTest, RefusedSwitchKeepsEverythingAndSaysSo) {
         EXPECT_NE(vkbd->ctl({"status"}).output.find("active-profile: 0"), std::string::npos);
         EXPECT_EQ(windows.menus.back().activeProfile, 0);
         EXPECT_EQ(assignments->pendingChanges(), c.pending);
-        EXPECT_EQ(working->entries[1].kind, KIND_DISABLED);  // nothing discarded
+        EXPECT_EQ(working->lock()->entries[1].kind, KIND_DISABLED);  // nothing discarded
     }
 }
 
@@ -312,7 +313,7 @@ TEST_F(ProfileSwitchTest, ASwitchMadeElsewhereIsFollowed) {
     EXPECT_TRUE(manager->followKeyboardSwitch());
     EXPECT_EQ(state.activeProfileIndex.load(), 2);
     EXPECT_EQ(windows.menus.back().activeProfile, 2);
-    EXPECT_EQ(working->entries[1].kind, KIND_DISABLED);
+    EXPECT_EQ(working->lock()->entries[1].kind, KIND_DISABLED);
     EXPECT_TRUE(assignments->pendingChanges());
 
     // Without changes the keyboard's profile is read again, into its own cache file.
@@ -320,7 +321,7 @@ TEST_F(ProfileSwitchTest, ASwitchMadeElsewhereIsFollowed) {
     ASSERT_EQ(vkbd->ctl({"info", "active", "1"}).exitCode, 0);
     EXPECT_TRUE(manager->followKeyboard());
     EXPECT_EQ(state.activeProfileIndex.load(), 1);
-    EXPECT_EQ(working->entries[1].kind, KIND_DEFAULT);
+    EXPECT_EQ(working->lock()->entries[1].kind, KIND_DEFAULT);
     EXPECT_TRUE(fileExists(ProfileCachePath(paths, 1)));
     EXPECT_EQ(windows.menus.back().checkedPosition, 3);
 }
@@ -333,7 +334,7 @@ class DamagedMacroAreaTest : public ProfileKeyboardTest {
         ProfileKeyboardTest::SetUp();
         if (HasFatalFailure()) return;
         // Esc disabled in profile 0, then the damage.
-        working->entries[1].kind = KIND_DISABLED;
+        working->lock()->entries[1].kind = KIND_DISABLED;
         assignments->setPendingChanges(true);
         ASSERT_TRUE(assignments->applyToKeyboard());
         std::vector<std::uint8_t> stream =
@@ -342,7 +343,7 @@ class DamagedMacroAreaTest : public ProfileKeyboardTest {
         stream[block + 3] = 200;
         writeMacroArea(stream);
         damaged = keyboardMacroArea();
-        working->clear();
+        working->lock()->clear();
         prompter.shown.clear();
         vkbd->clearTrace();
     }
@@ -352,21 +353,21 @@ class DamagedMacroAreaTest : public ProfileKeyboardTest {
 
 TEST_F(DamagedMacroAreaTest, ReloadKeepsTheKeysAndTellsOnce) {
     ASSERT_TRUE(manager->ReloadActiveProfile(false));
-    EXPECT_EQ(working->entries[1].kind, KIND_DISABLED);
-    EXPECT_TRUE(working->macros.empty());
-    EXPECT_TRUE(working->macrosUnreadable);
+    EXPECT_EQ(working->lock()->entries[1].kind, KIND_DISABLED);
+    EXPECT_TRUE(working->lock()->macros.empty());
+    EXPECT_TRUE(working->lock()->macrosUnreadable);
     EXPECT_EQ(prompter.shown, std::vector<std::string>{"PROFILE_MACROS_UNREADABLE"});
 
     ASSERT_TRUE(manager->ReloadActiveProfile(false));
     EXPECT_EQ(prompter.shown.size(), 1u);
-    EXPECT_TRUE(working->macrosUnreadable);
+    EXPECT_TRUE(working->lock()->macrosUnreadable);
 }
 
 TEST_F(DamagedMacroAreaTest, WritesOnlyAfterConsent) {
     ASSERT_TRUE(manager->ReloadActiveProfile(false));
     prompter.shown.clear();
     vkbd->clearTrace();
-    working->entries[2].kind = KIND_DISABLED;
+    working->lock()->entries[2].kind = KIND_DISABLED;
 
     struct Case {
         const char* what;
@@ -403,16 +404,16 @@ TEST_F(DamagedMacroAreaTest, WritesOnlyAfterConsent) {
         for (const int command : commands()) EXPECT_NE(command, kWriteMacro);
         EXPECT_EQ(keyboardMacroArea(), damaged);
         EXPECT_TRUE(assignments->pendingChanges());
-        EXPECT_TRUE(working->macrosUnreadable);
+        EXPECT_TRUE(working->lock()->macrosUnreadable);
         EXPECT_EQ(state.activeProfileIndex.load(), 0);
     }
 
     prompter.answers = {true};
     EXPECT_TRUE(assignments->applyToKeyboard());
-    EXPECT_FALSE(working->macrosUnreadable);
+    EXPECT_FALSE(working->lock()->macrosUnreadable);
     EXPECT_EQ(keyboardMacroArea()[0], 0xAA);  // a sound stream, with the macros shown: none
     EXPECT_TRUE(manager->ReloadActiveProfile(false));
-    EXPECT_FALSE(working->macrosUnreadable);
+    EXPECT_FALSE(working->lock()->macrosUnreadable);
 }
 
 TEST_F(DamagedMacroAreaTest, RestoreAsksBeforeReplacingUnreadableMacros) {
@@ -435,7 +436,7 @@ TEST_F(DamagedMacroAreaTest, RestoreAsksBeforeReplacingUnreadableMacros) {
 
 TEST_F(ProfileKeyboardTest, RestoreKeepsTheKeyboardsProfileInADatedFile) {
     ASSERT_TRUE(manager->ReloadActiveProfile(false));
-    working->entries[512 + 1].kind = KIND_DISABLED;  // Esc in profile 1, on the keyboard
+    working->lock()->entries[512 + 1].kind = KIND_DISABLED;  // Esc in profile 1, on the keyboard
     ASSERT_TRUE(assignments->writeAssignments(true));
     // Ten older backups already there; the oldest goes.
     for (int i = 0; i < 10; ++i) {

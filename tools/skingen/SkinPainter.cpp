@@ -188,7 +188,8 @@ ButtonColours buttonColours(Face face, bool primary) {
     }
 }
 
-// Small line icons for the push buttons; the program draws the caption over the middle.
+// Small line icons for the push buttons; the program draws the caption beside them, in the
+// rectangle the layout file gives in "CAPTIONINFO".
 void paintButtonIcon(QPainter& p, const QString& name, QPointF c, QColor colour) {
     p.save();
     p.setPen(QPen(colour, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -234,7 +235,8 @@ void paintButton(QPainter& p, const ControlSpec& c, Face face, bool primary) {
     ButtonColours b = buttonColours(face, primary);
     QRectF r = QRectF(c.rect).adjusted(0.5, 0.5, -0.5, -0.5);
     roundRect(p, r, 8, vertical(r, b.fill.lighter(108), b.fill), b.line);
-    paintButtonIcon(p, c.legend, QPointF(r.left() + 16, r.center().y()), b.glyph);
+    paintButtonIcon(p, c.legend, QPointF(r.left() + MainLayout::kIconCentre, r.center().y()),
+                    b.glyph);
 }
 
 void paintTab(QPainter& p, const ControlSpec& c, Face face) {

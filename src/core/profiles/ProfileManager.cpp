@@ -15,6 +15,7 @@
 #include "core/profiles/ProfileMessages.h"
 #include "core/profiles/ProfileWindows.h"
 #include "core/profiles/Prompter.h"
+#include "core/profiles/WorkingProfileStore.h"
 
 namespace tessera {
 
@@ -29,18 +30,18 @@ bool ProfileManager::ReloadActiveProfile(bool keepApplyState) {
     bool loaded = false;
     bool newlyUnreadable = false;
     {
-        std::lock_guard working(context_.link.state().workingProfileLock);
-        const bool wasUnreadable = context_.working.macrosUnreadable;
+        const auto working = context_.working.lock();
+        const bool wasUnreadable = working->macrosUnreadable;
         // A failed load leaves the working profile empty, as when nothing was captured.
         if (capture.written()) {
-            loaded = LoadWorkingProfile(context_.working, cache);
+            loaded = LoadWorkingProfile(*working, cache);
         } else {
-            NewProfileImage(context_.working);
+            NewProfileImage(*working);
         }
         // With a keyboard there, macros that were not read must not be taken for "none".
-        context_.working.macrosUnreadable =
+        working->macrosUnreadable =
             n >= 0 && (!loaded || capture.outcome == CaptureOutcome::MacrosUnreadable);
-        newlyUnreadable = context_.working.macrosUnreadable && !wasUnreadable;
+        newlyUnreadable = working->macrosUnreadable && !wasUnreadable;
         context_.windows.refreshKeyButtons();
     }
     if (!keepApplyState) assignments_.setPendingChanges(false);
@@ -50,12 +51,12 @@ bool ProfileManager::ReloadActiveProfile(bool keepApplyState) {
 }
 
 bool ProfileManager::followKeyboard() {
-    context_.link.state().activeProfileIndex = -1;
+    context_.link.keyboard().activeProfileIndex = -1;
     if (!assignments_.pendingChanges()) return ReloadActiveProfile(false);
     // Unapplied changes stay in the working profile; only the profile shown follows.
     const int active = GetActiveProfileIndex(context_.link);
     {
-        std::lock_guard working(context_.link.state().workingProfileLock);
+        const auto working = context_.working.lock();
         context_.windows.refreshKeyButtons();
     }
     RebuildProfileMenu();
@@ -65,17 +66,17 @@ bool ProfileManager::followKeyboard() {
 bool ProfileManager::followKeyboardSwitch() {
     InfoBlock info;
     if (cmdReadInfo(context_.link, info.bytes) != kDeviceOk) return false;
-    if (info.activeProfile() == context_.link.state().activeProfileIndex.load()) return false;
+    if (info.activeProfile() == context_.link.keyboard().activeProfileIndex.load()) return false;
     followKeyboard();
     return true;
 }
 
 void ProfileManager::discardChanges(int profile) {
     if (profile < 0) return;
-    std::lock_guard working(context_.link.state().workingProfileLock);
-    const bool unreadable = context_.working.macrosUnreadable;
-    if (LoadWorkingProfile(context_.working, ProfileCachePath(context_.paths, profile))) {
-        context_.working.macrosUnreadable = unreadable;  // the cache holds no more than was read
+    const auto working = context_.working.lock();
+    const bool unreadable = working->macrosUnreadable;
+    if (LoadWorkingProfile(*working, ProfileCachePath(context_.paths, profile))) {
+        working->macrosUnreadable = unreadable;  // the cache holds no more than was read
     } else {
         ReloadActiveProfile(false);
     }
@@ -128,7 +129,7 @@ bool ProfileManager::SelectOnboardProfile(int n) {
         }
     }
     {
-        std::lock_guard working(context_.link.state().workingProfileLock);
+        const auto working = context_.working.lock();
         context_.windows.refreshKeyButtons();
     }
     RebuildProfileMenu();
@@ -137,15 +138,15 @@ bool ProfileManager::SelectOnboardProfile(int n) {
 
 bool ProfileManager::onProfileButton(int p) {
     if (GetActiveProfileIndex(context_.link) != p && !SelectOnboardProfile(p)) return false;
-    context_.link.state().colourSelectionMode = 0;
-    std::lock_guard working(context_.link.state().workingProfileLock);
+    assignments_.setColourSelectionMode(false);
+    const auto working = context_.working.lock();
     context_.windows.refreshKeyButtons();
     return true;
 }
 
 ProfileMenuModel ProfileManager::RebuildProfileMenu() {
     ProfileMenuModel menu = buildProfileMenu(context_.lang, context_.paths,
-                                             context_.link.state().activeProfileIndex.load());
+                                             context_.link.keyboard().activeProfileIndex.load());
     context_.windows.profileMenuChanged(menu);
     return menu;
 }

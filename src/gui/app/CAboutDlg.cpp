@@ -1,28 +1,16 @@
 #include "gui/app/CAboutDlg.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "TesseraVersion.h"
 #include "core/lang/LanguageTables.h"
+#include "gui/app/ExternalOpener.h"
 
 namespace tessera {
-
-bool openWebAddress(const QString& address) {
-    const QUrl url(address.trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
-        url.host().isEmpty()) {
-        return false;
-    }
-    QDesktopServices::openUrl(url);
-    return true;
-}
 
 CAboutDlg::CAboutDlg(const LanguageTables& lang, const QString& link,
                      std::function<void()> openHelp, const QIcon& icon, QWidget* parent)
@@ -44,7 +32,7 @@ CAboutDlg::CAboutDlg(const LanguageTables& lang, const QString& link,
     link_->setTextFormat(Qt::RichText);
     link_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(link_, &QLabel::linkActivated, this,
-            [](const QString& target) { openWebAddress(target); });
+            [this](const QString& target) { ExternalOpener::openWebAddress(this, target, lang_); });
     ok_ = new QPushButton(this);
     ok_->setDefault(true);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);

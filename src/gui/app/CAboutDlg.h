@@ -41,7 +41,4 @@ class CAboutDlg : public QDialog {
     QPushButton* ok_;
 };
 
-// Opens a web address with the desktop, only when it is an http or https address.
-bool openWebAddress(const QString& address);
-
 }  // namespace tessera

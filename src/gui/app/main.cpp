@@ -21,7 +21,9 @@
 #include "gui/app/CTesseraDlg.h"
 #include "gui/app/InstanceChannel.h"
 #include "gui/app/PrivateMessages.h"
+#include "gui/app/QtTranslations.h"
 #include "gui/app/StartupSwitches.h"
+#include "gui/skin/SkinPalette.h"
 
 namespace {
 
@@ -90,7 +92,7 @@ int main(int argc, char** argv) {
                 notifyRunningInstance(app, msg::kKill, msg::kKillTag);
                 return 0;
             case StartupSwitch::Start:
-                app.state.startHidden = 1;
+                app.keyboard.startHidden = 1;
                 break;
             case StartupSwitch::None:
                 break;
@@ -107,6 +109,10 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("tessera"));
+    // The toolkit's own dialogs speak the program's language and wear the skin's colours.
+    SkinPalette::apply(application);
+    QtTranslations translations;
+    translations.install(app.lang.languageIndex());
 
     // The companion program, started hidden and never watched.
     const QString companion = QString::fromStdString(app.paths.companionExe);

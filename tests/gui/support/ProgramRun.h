@@ -55,10 +55,14 @@ QString languageText(const AppServices& app, const char* key);
 // default: the current runtime folder) exists.
 bool namedEventExists(int n, const std::string& folder = {});
 
-// The main window in this process, its files taken from `folder`.
+// The main window in this process, its files taken from `folder`. With DeviceLibrary::Offline
+// it runs without libnexlink.so, as with no keyboard attached.
+enum class DeviceLibrary { Real, Offline };
+
 class MainWindowHarness {
   public:
-    explicit MainWindowHarness(const std::string& folder = {});
+    explicit MainWindowHarness(const std::string& folder = {},
+                               DeviceLibrary library = DeviceLibrary::Real);
     ~MainWindowHarness();
 
     // initDialog(), then waits for MSG_INIT and for the keyboard count found at start to
