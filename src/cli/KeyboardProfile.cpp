@@ -71,16 +71,20 @@ bool KeyboardProfile::read() {
         context_.failure("no temporary file for reading the keyboard's key maps");
         return false;
     }
-    if (!CaptureKeyboardProfile(profiles_.link, file.path(),
-                                utf8ToUtf16(profiles_.lang.text("MACRO_NEW_PREFIX")))) {
-        context_.failure(
-            "the keyboard's key maps and macros could not be read whole; nothing was changed");
+    const KeyboardCapture capture = CaptureKeyboardProfile(
+        profiles_.link, file.path(), utf8ToUtf16(profiles_.lang.text("MACRO_NEW_PREFIX")));
+    if (!capture.written()) {
+        context_.failure("the keyboard's key maps could not be read; nothing was changed");
         return false;
     }
-    if (!LoadWorkingProfile(*working_->lock(), file.path())) {
+    const auto working = working_->lock();
+    if (!LoadWorkingProfile(*working, file.path())) {
         context_.failure("the keyboard's key maps and macros could not be read back");
         return false;
     }
+    // The key maps were read but the macros were not: a write of the macro area is asked
+    // about first, and only --force answers Yes.
+    working->macrosUnreadable = capture.outcome == CaptureOutcome::MacrosUnreadable;
     return true;
 }
 

@@ -45,9 +45,15 @@ CommandRunner defineCapture(CLI::App& command) {
             return context.failure("the keyboard does not report its active profile");
         }
         const std::u16string prefix = utf8ToUtf16(context.lang().text("MACRO_NEW_PREFIX"));
-        if (!CaptureKeyboardProfile(*link, *path, prefix)) {
+        const KeyboardCapture capture = CaptureKeyboardProfile(*link, *path, prefix);
+        if (!capture.written()) {
             return context.failure("capturing the keyboard's key maps and macros into " + *path +
                                    " failed");
+        }
+        if (capture.outcome == CaptureOutcome::MacrosUnreadable) {
+            return context.failure(*path +
+                                   ": the three key maps were written, but the keyboard's macro "
+                                   "area could not be read, so the file holds no macros");
         }
         context.out << *path << ": the three key maps and the macros\n";
         return kExitOk;

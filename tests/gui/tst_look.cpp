@@ -165,7 +165,11 @@ class TestLook : public QObject {
     // Each filter of the profile dialogs names its pattern once.
     void profileDialogsFilters() {
         const TempDir folder;
-        for (auto show : {&FileDialogs::openProfile, &FileDialogs::saveProfile}) {
+        const std::function<QString(const QString&)> dialogs[] = {
+            [](const QString& start) { return FileDialogs::openProfile(start); },
+            [](const QString& start) { return FileDialogs::saveProfile(start); },
+        };
+        for (const auto& show : dialogs) {
             QStringList filters;
             onNextModal([&](QWidget* modal) {
                 if (auto* dialog = qobject_cast<QFileDialog*>(modal))
@@ -305,7 +309,8 @@ class TestLook : public QObject {
             return false;
         });
         MessageBoxes::setDefaultAnswer(MessageBoxes::Answer::Ok);
-        for (int id : {control::kLink, control::kWebSite, control::kWebSite + 1, control::kWebSite + 2})
+        for (int id :
+             {control::kLink, control::kWebSite, control::kWebSite + 1, control::kWebSite + 2})
             h.window->onCommand(id);
         QCOMPARE(asked.size(), 4);
         for (const QUrl& url : asked) QCOMPARE(url.scheme(), QStringLiteral("https"));

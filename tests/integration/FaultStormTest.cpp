@@ -130,7 +130,8 @@ class FaultStorm : public DeviceLinkFixture {
                 return sendAssignmentWrite(*link, plan) == kDeviceOk;
             }
             case Operation::Capture:
-                if (CaptureKeyboardProfile(*link, env.root() + "/captured.tpf", u"MACRO")) {
+                if (CaptureKeyboardProfile(*link, env.root() + "/captured.tpf", u"MACRO")
+                        .written()) {
                     EXPECT_TRUE(CheckProfileFile(env.root() + "/captured.tpf").valid());
                 }
                 return false;

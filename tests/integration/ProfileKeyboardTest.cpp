@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "DeviceLinkFixture.h"
@@ -12,13 +15,16 @@
 #include "core/keys/KeyAssignmentLayer.h"
 #include "core/lang/LanguageTables.h"
 #include "core/macros/MacroStream.h"
+#include "core/platform/FileIo.h"
 #include "core/platform/PathTable.h"
 #include "core/platform/Registry.h"
 #include "core/profiles/ActiveProfile.h"
 #include "core/profiles/KeyAssignments.h"
+#include "core/profiles/ProfileBackup.h"
 #include "core/profiles/ProfileFile.h"
 #include "core/profiles/ProfileManager.h"
 #include "core/profiles/ProfileRecorders.h"
+#include "core/profiles/RestoreBackups.h"
 #include "core/profiles/WorkingProfileStore.h"
 
 namespace tessera::test {
@@ -63,6 +69,23 @@ class ProfileKeyboardTest : public DeviceLinkFixture {
                          line.bytes.begin() + 8 + lengthOf(line));
         }
         return bytes;
+    }
+
+    // The keyboard's whole macro area as it reads back.
+    std::vector<std::uint8_t> keyboardMacroArea() {
+        std::vector<std::uint8_t> area(state.macroCapacity.load());
+        EXPECT_EQ(cmdReadMacro(*link, area.data(), static_cast<std::uint32_t>(area.size())),
+                  kDeviceOk);
+        return area;
+    }
+
+    // Writes raw bytes to the macro area, as a damaged keyboard would hold them.
+    void writeMacroArea(const std::vector<std::uint8_t>& bytes) {
+        const auto sequence = link->lockSequence();
+        ASSERT_EQ(cmdBeginConfig(*link), kDeviceOk);
+        ASSERT_EQ(cmdWriteMacro(*link, bytes.data(), static_cast<std::uint32_t>(bytes.size())),
+                  kDeviceOk);
+        ASSERT_EQ(cmdEndConfig(*link), kDeviceOk);
     }
 
     LayerBytes keyboardLayer(int profile) {
@@ -253,6 +276,193 @@ TEST_F(ProfileSwitchTest, WithoutChangesTheDialogFollowsTheSwitch) {
     ASSERT_TRUE(manager->onProfileButton(2));  // already active: nothing written
     EXPECT_TRUE(requests().empty());
     EXPECT_FALSE(assignments->colourSelectionMode());
+}
+
+TEST_F(ProfileSwitchTest, RefusedSwitchKeepsEverythingAndSaysSo) {
+    struct Case {
+        const char* what;
+        bool pending;
+        std::deque<bool> answers;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"without changes", false, {}, {"PROFILE_SWITCH_FAILED"}},
+        {"changes discarded", true, {false}, {"?PROFILE_SELECT_PROMPT", "PROFILE_SWITCH_FAILED"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        working->lock()->entries[1].kind = KIND_DISABLED;
+        assignments->setPendingChanges(c.pending);
+        prompter.shown.clear();
+        prompter.answers = c.answers;
+        // The information block read of the switch is refused; the keyboard answers again.
+        ASSERT_EQ(vkbd->ctl({"status", "ff", "3"}).exitCode, 0);
+
+        EXPECT_FALSE(manager->SelectOnboardProfile(2));
+        EXPECT_EQ(prompter.shown, c.shown);
+        EXPECT_EQ(state.activeProfileIndex.load(), 0);
+        EXPECT_NE(vkbd->ctl({"status"}).output.find("active-profile: 0"), std::string::npos);
+        EXPECT_EQ(windows.menus.back().activeProfile, 0);
+        EXPECT_EQ(assignments->pendingChanges(), c.pending);
+        EXPECT_EQ(working->lock()->entries[1].kind, KIND_DISABLED);  // nothing discarded
+    }
+}
+
+TEST_F(ProfileSwitchTest, ASwitchMadeElsewhereIsFollowed) {
+    EXPECT_FALSE(manager->followKeyboardSwitch());  // nothing switched: nothing read again
+    EXPECT_EQ(commands(), std::vector<int>{kReadInfo});
+    ASSERT_EQ(vkbd->ctl({"info", "active", "2"}).exitCode, 0);
+    // Unapplied changes stay; the profile shown follows the keyboard.
+    EXPECT_TRUE(manager->followKeyboardSwitch());
+    EXPECT_EQ(state.activeProfileIndex.load(), 2);
+    EXPECT_EQ(windows.menus.back().activeProfile, 2);
+    EXPECT_EQ(working->lock()->entries[1].kind, KIND_DISABLED);
+    EXPECT_TRUE(assignments->pendingChanges());
+
+    // Without changes the keyboard's profile is read again, into its own cache file.
+    assignments->setPendingChanges(false);
+    ASSERT_EQ(vkbd->ctl({"info", "active", "1"}).exitCode, 0);
+    EXPECT_TRUE(manager->followKeyboard());
+    EXPECT_EQ(state.activeProfileIndex.load(), 1);
+    EXPECT_EQ(working->lock()->entries[1].kind, KIND_DEFAULT);
+    EXPECT_TRUE(fileExists(ProfileCachePath(paths, 1)));
+    EXPECT_EQ(windows.menus.back().checkedPosition, 3);
+}
+
+// A keyboard whose macro area is damaged: one macro's name-length byte reads 200, so its
+// block runs past the end of the stream.
+class DamagedMacroAreaTest : public ProfileKeyboardTest {
+  protected:
+    void SetUp() override {
+        ProfileKeyboardTest::SetUp();
+        if (HasFatalFailure()) return;
+        // Esc disabled in profile 0, then the damage.
+        working->lock()->entries[1].kind = KIND_DISABLED;
+        assignments->setPendingChanges(true);
+        ASSERT_TRUE(assignments->applyToKeyboard());
+        std::vector<std::uint8_t> stream =
+            *encodeMacroStream(std::vector<MacroRecord>{macroWith(1, 3, 4)}, true);
+        const std::size_t block = stream[16] | (stream[17] << 8);
+        stream[block + 3] = 200;
+        writeMacroArea(stream);
+        damaged = keyboardMacroArea();
+        working->lock()->clear();
+        prompter.shown.clear();
+        vkbd->clearTrace();
+    }
+
+    std::vector<std::uint8_t> damaged;
+};
+
+TEST_F(DamagedMacroAreaTest, ReloadKeepsTheKeysAndTellsOnce) {
+    ASSERT_TRUE(manager->ReloadActiveProfile(false));
+    EXPECT_EQ(working->lock()->entries[1].kind, KIND_DISABLED);
+    EXPECT_TRUE(working->lock()->macros.empty());
+    EXPECT_TRUE(working->lock()->macrosUnreadable);
+    EXPECT_EQ(prompter.shown, std::vector<std::string>{"PROFILE_MACROS_UNREADABLE"});
+
+    ASSERT_TRUE(manager->ReloadActiveProfile(false));
+    EXPECT_EQ(prompter.shown.size(), 1u);
+    EXPECT_TRUE(working->lock()->macrosUnreadable);
+}
+
+TEST_F(DamagedMacroAreaTest, WritesOnlyAfterConsent) {
+    ASSERT_TRUE(manager->ReloadActiveProfile(false));
+    prompter.shown.clear();
+    vkbd->clearTrace();
+    working->lock()->entries[2].kind = KIND_DISABLED;
+
+    struct Case {
+        const char* what;
+        std::function<bool()> write;
+        std::deque<bool> answers;
+        std::vector<std::string> shown;
+    };
+    const Case refused[] = {
+        {"apply",
+         [&] {
+             assignments->setPendingChanges(true);
+             return assignments->applyToKeyboard();
+         },
+         {false},
+         {"?PROFILE_MACROS_OVERWRITE_PROMPT"}},
+        {"reset to defaults",
+         [&] { return assignments->resetKeysToDefault(false); },
+         {true, false},
+         {"?MAIN_PROMPT_DEFAULT", "?PROFILE_MACROS_OVERWRITE_PROMPT"}},
+        {"switch answered Yes",
+         [&] {
+             assignments->setPendingChanges(true);
+             return manager->SelectOnboardProfile(1);
+         },
+         {true, false},
+         {"?PROFILE_SELECT_PROMPT", "?PROFILE_MACROS_OVERWRITE_PROMPT"}},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        prompter.shown.clear();
+        prompter.answers = c.answers;
+        EXPECT_FALSE(c.write());
+        EXPECT_EQ(prompter.shown, c.shown);
+        for (const int command : commands()) EXPECT_NE(command, kWriteMacro);
+        EXPECT_EQ(keyboardMacroArea(), damaged);
+        EXPECT_TRUE(assignments->pendingChanges());
+        EXPECT_TRUE(working->lock()->macrosUnreadable);
+        EXPECT_EQ(state.activeProfileIndex.load(), 0);
+    }
+
+    prompter.answers = {true};
+    EXPECT_TRUE(assignments->applyToKeyboard());
+    EXPECT_FALSE(working->lock()->macrosUnreadable);
+    EXPECT_EQ(keyboardMacroArea()[0], 0xAA);  // a sound stream, with the macros shown: none
+    EXPECT_TRUE(manager->ReloadActiveProfile(false));
+    EXPECT_FALSE(working->lock()->macrosUnreadable);
+}
+
+TEST_F(DamagedMacroAreaTest, RestoreAsksBeforeReplacingUnreadableMacros) {
+    auto fromFile = std::make_unique<WorkingProfile>();
+    fromFile->entries[512 + 1].kind = KIND_DISABLED;  // Esc in profile 1
+    fromFile->macros = {macroWith(1, 2, 2)};
+    const std::string file = env.dir().file("restore.tpf");
+    ASSERT_TRUE(SaveWorkingProfile(*fromFile, file));
+
+    prompter.answers = {false};
+    EXPECT_FALSE(restoreProfileFile(*context, *assignments, file));
+    EXPECT_EQ(prompter.shown, std::vector<std::string>{"?PROFILE_MACROS_OVERWRITE_PROMPT"});
+    EXPECT_EQ(keyboardMacroArea(), damaged);
+
+    prompter.answers = {true};
+    EXPECT_TRUE(restoreProfileFile(*context, *assignments, file));
+    EXPECT_EQ(layerEntryAt(keyboardLayer(1), 8), LayerEntry{});
+    EXPECT_NE(keyboardMacroArea(), damaged);
+}
+
+TEST_F(ProfileKeyboardTest, RestoreKeepsTheKeyboardsProfileInADatedFile) {
+    ASSERT_TRUE(manager->ReloadActiveProfile(false));
+    working->lock()->entries[512 + 1].kind = KIND_DISABLED;  // Esc in profile 1, on the keyboard
+    ASSERT_TRUE(assignments->writeAssignments(true));
+    // Ten older backups already there; the oldest goes.
+    for (int i = 0; i < 10; ++i) {
+        const std::string old = paths.userFolder + std::string(kRestoreBackupPrefix) +
+                                "20200101-00000" + std::to_string(i) + ".tpf";
+        ASSERT_TRUE(writeFileAtomically(old, std::string("old")));
+    }
+    const std::string file = env.dir().file("empty.tpf");
+    ASSERT_TRUE(NewProfileImage(file));
+
+    ASSERT_TRUE(restoreProfileFile(*context, *assignments, file));
+    const std::vector<std::string> kept = restoreBackups(paths.userFolder);
+    ASSERT_EQ(kept.size(), kKeptRestoreBackups);
+    EXPECT_EQ(std::filesystem::path(kept.front()).filename().string(),
+              std::string(kRestoreBackupPrefix) + "20200101-000001.tpf");
+    auto before = std::make_unique<WorkingProfile>();
+    ASSERT_TRUE(LoadWorkingProfile(*before, kept.back()));
+    EXPECT_EQ(before->entries[512 + 1].kind, KIND_DISABLED);
+    EXPECT_EQ(layerEntryAt(keyboardLayer(1), 8), layerEntryAt(state.defaultLayer(), 8));
+
+    // Undone by restoring the kept file.
+    ASSERT_TRUE(restoreProfileFile(*context, *assignments, kept.back()));
+    EXPECT_EQ(layerEntryAt(keyboardLayer(1), 8), LayerEntry{});
 }
 
 }  // namespace

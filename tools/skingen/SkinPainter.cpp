@@ -211,6 +211,18 @@ void paintButtonIcon(QPainter& p, const QString& name, QPointF c, QColor colour)
         p.drawRoundedRect(QRectF(c.x() - 6, c.y() - 5, 12, 10), 2, 2);
         p.drawLine(c + QPointF(-3, -1.5), c + QPointF(3, -1.5));
         p.drawLine(c + QPointF(-3, 1.5), c + QPointF(3, 1.5));
+    } else if (name == "add") {
+        p.drawLine(c + QPointF(-5, 0), c + QPointF(5, 0));
+        p.drawLine(c + QPointF(0, -5), c + QPointF(0, 5));
+    } else if (name == "load") {
+        p.drawPolyline(QPolygonF({c + QPointF(-6, 5), c + QPointF(-6, -4), c + QPointF(-2, -4),
+                                  c + QPointF(0, -2), c + QPointF(6, -2), c + QPointF(6, 5),
+                                  c + QPointF(-6, 5)}));
+    } else if (name == "delete") {
+        p.drawLine(c + QPointF(-6, -4), c + QPointF(6, -4));
+        p.drawLine(c + QPointF(-2, -6), c + QPointF(2, -6));
+        p.drawPolyline(QPolygonF({c + QPointF(-4.5, -4), c + QPointF(-3.5, 6), c + QPointF(3.5, 6),
+                                  c + QPointF(4.5, -4)}));
     } else if (name == "macro") {
         p.drawEllipse(c, 5.5, 5.5);
         p.setBrush(colour);
@@ -469,25 +481,34 @@ void SkinPainter::paintControl(QPainter& p, const ControlSpec& c, Face face) con
 }
 
 QImage SkinPainter::window(Face face) const {
-    QImage img(MainLayout::kWidth, MainLayout::kHeight, QImage::Format_RGB32);
+    return window(QSize(MainLayout::kWidth, MainLayout::kHeight), face,
+                  [this](QPainter& p) { paintChrome(p); });
+}
+
+QImage SkinPainter::window(QSize size, Face face,
+                           const std::function<void(QPainter&)>& background) const {
+    QImage img(size, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    paintChrome(p);
+    background(p);
     for (const ControlSpec& c : controls_) paintControl(p, c, face);
     return img;
 }
 
 QImage SkinPainter::mask() const {
-    QImage img(MainLayout::kWidth, MainLayout::kHeight, QImage::Format_RGB32);
+    return mask(QSize(MainLayout::kWidth, MainLayout::kHeight), MainLayout::kCornerRadius);
+}
+
+QImage SkinPainter::mask(QSize size, int cornerRadius) {
+    QImage img(size, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
     // Hard edges: a pixel is in or out, never grey-white in between.
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
-    p.drawRoundedRect(QRectF(0, 0, MainLayout::kWidth, MainLayout::kHeight),
-                      MainLayout::kCornerRadius, MainLayout::kCornerRadius);
+    p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), cornerRadius, cornerRadius);
     return img;
 }
 

@@ -5,9 +5,12 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "MainLayout.h"
+
+class QPainter;
 
 namespace skingen {
 
@@ -20,6 +23,9 @@ class SkinPainter {
 
     QImage window(Face face) const;
     QImage mask() const;
+    // Another window's pictures: its size and background, the same looks for its controls.
+    QImage window(QSize size, Face face, const std::function<void(QPainter&)>& background) const;
+    static QImage mask(QSize size, int cornerRadius);
     QImage arrowSheet(const std::vector<ArrowSpec>& arrows, QSize size) const;
 
     static QImage toggle(QSize size, bool on);

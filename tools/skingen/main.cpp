@@ -1,6 +1,7 @@
 // skingen: draws the default skin's pictures from the main window's layout file.
 //
 //   skingen --layout data/Skins/Main.ini --out <program folder>/Skins [--stamp FILE]
+//           [--profile-layout data/Skins/Profile.ini]
 //   skingen --write-ini data/Skins/Main.ini     (the layout file from the built-in layout)
 //   skingen --icons DIR --name NAME              (the program's icon as DIR/<n>x<n>/apps/NAME.png)
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 
 #include "MainLayout.h"
+#include "ProfileLayout.h"
 #include "SkinPainter.h"
 #include "core/skin/SkinLayout.h"
 
@@ -63,7 +65,8 @@ int writeIcons(const QString& dir, const QString& name) {
     return 0;
 }
 
-int generate(const QString& iniPath, const QString& outDir, const QString& stamp) {
+int generate(const QString& iniPath, const QString& outDir, const QString& stamp,
+             const QString& profileIni) {
     if (!QFile::exists(iniPath)) return fail("no layout file " + iniPath);
     if (!QDir().mkpath(outDir)) return fail("cannot create " + outDir);
     tessera::SkinLayout ini(iniPath.toStdString());
@@ -156,6 +159,11 @@ int generate(const QString& iniPath, const QString& outDir, const QString& stamp
         out.save(SkinPainter::trayIcon(id), QString("icon%1.png").arg(id));
 
     if (!out.failed().isEmpty()) return fail("cannot write " + out.failed().join(", "));
+    if (!profileIni.isEmpty()) {
+        if (const QString error = skingen::generateProfileSkin(profileIni, outDir);
+            !error.isEmpty())
+            return fail(error);
+    }
     if (!stamp.isEmpty()) {
         QFile f(stamp);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -171,7 +179,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments();
-    QString layout, outDir, stamp, iniOut, iconDir, iconName;
+    QString layout, outDir, stamp, iniOut, iconDir, iconName, profileLayout;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == "--layout")
             layout = args[i + 1];
@@ -179,6 +187,8 @@ int main(int argc, char** argv) {
             outDir = args[i + 1];
         else if (args[i] == "--stamp")
             stamp = args[i + 1];
+        else if (args[i] == "--profile-layout")
+            profileLayout = args[i + 1];
         else if (args[i] == "--write-ini")
             iniOut = args[i + 1];
         else if (args[i] == "--icons")
@@ -193,5 +203,5 @@ int main(int argc, char** argv) {
         return iconName.isEmpty() ? fail("--icons needs --name") : writeIcons(iconDir, iconName);
     if (layout.isEmpty() || outDir.isEmpty())
         return fail("usage: skingen --layout Main.ini --out DIR [--stamp FILE] | --write-ini FILE");
-    return generate(layout, outDir, stamp);
+    return generate(layout, outDir, stamp, profileLayout);
 }

@@ -47,6 +47,11 @@ bool KeyAssignments::writeAssignments(bool allLayers) {
         context_.prompter.showMessage(profile_text::kNoActiveProfile);
         return false;
     }
+    // Macros the keyboard holds but the program could not read are replaced only with consent.
+    if (working->macrosUnreadable &&
+        !context_.prompter.askYesNo(profile_text::kOverwriteUnreadableMacros)) {
+        return false;
+    }
     const auto snapshotLock = context_.working.lockApplySnapshot();
     const auto snapshot = std::make_unique<ApplySnapshot>(makeApplySnapshot(*working));
     const AssignmentWritePlan plan = planAssignmentWrite(
@@ -58,8 +63,13 @@ bool KeyAssignments::writeAssignments(bool allLayers) {
     if (plan.outcome != AssignmentWriteOutcome::Ready) return false;
     const int result = sendAssignmentWrite(context_.link, plan);
     if (plan.namesDropped) context_.prompter.showMessage(profile_text::kSpaceTight);
-    if (result != kDeviceOk) context_.prompter.showMessage(profile_text::kWriteFailed);
-    return result == kDeviceOk;
+    if (result != kDeviceOk) {
+        context_.prompter.showMessage(profile_text::kWriteFailed);
+        return false;
+    }
+    // The keyboard's macro area now holds the macros the program shows.
+    working->macrosUnreadable = false;
+    return true;
 }
 
 bool KeyAssignments::resetKeysToDefault(bool bankB) {

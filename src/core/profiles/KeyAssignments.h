@@ -33,7 +33,9 @@ class KeyAssignments {
     // Builds the apply snapshot and writes the macros and the active profile's layer (all
     // three layers with allLayers) in one transaction. Shows "EXTRA_MACRO_TOO_LONG" (nothing
     // sent), "EXTRA_PROFILE_SPACE_TIGHT" (sent without names), "MAIN_WRITE_FAILED" (the last
-    // key-map write failed) or "MAIN_NO_ACTIVE_PROFILE" (nothing sent). True on success.
+    // key-map write failed) or "MAIN_NO_ACTIVE_PROFILE" (nothing sent). While the keyboard's
+    // macros are unreadable, asks "PROFILE_MACROS_OVERWRITE_PROMPT" first; No sends nothing.
+    // True on success.
     bool writeAssignments(bool allLayers);
 
     // Restore defaults: after "MAIN_PROMPT_DEFAULT" is answered Yes, clears the entries of the

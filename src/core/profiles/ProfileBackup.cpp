@@ -6,12 +6,14 @@
 #include "core/device/DeviceLink.h"
 #include "core/lang/LanguageTables.h"
 #include "core/platform/FileIo.h"
+#include "core/platform/TextConversion.h"
 #include "core/profiles/ActiveProfile.h"
 #include "core/profiles/KeyAssignments.h"
 #include "core/profiles/ProfileFile.h"
 #include "core/profiles/ProfileMessages.h"
 #include "core/profiles/ProfileWindows.h"
 #include "core/profiles/Prompter.h"
+#include "core/profiles/RestoreBackups.h"
 #include "core/profiles/WorkingProfileStore.h"
 
 namespace tessera {
@@ -64,11 +66,26 @@ bool restoreProfileFile(ProfileContext& context, KeyAssignments& assignments,
         context.prompter.showMessage(profile_text::kRestoreRefused);
         return false;
     }
+    // What the keyboard holds now goes to a dated file first, so that the restore can be
+    // undone. Without a keyboard nothing is written to it, so nothing needs keeping.
+    const int active = GetActiveProfileIndex(context.link);
+    if (active >= 0) {
+        const RestoreBackup kept = backUpKeyboardBeforeRestore(
+            context.link, context.paths, utf8ToUtf16(context.lang.text("MACRO_NEW_PREFIX")),
+            std::chrono::system_clock::now());
+        if (!kept.capture.written() &&
+            !context.prompter.askYesNo(profile_text::kRestoreWithoutBackup)) {
+            return false;
+        }
+        if (kept.capture.outcome == CaptureOutcome::MacrosUnreadable &&
+            !context.prompter.askYesNo(profile_text::kOverwriteUnreadableMacros)) {
+            return false;
+        }
+    }
     bool written = false;
     {
         const auto working = context.working.lock();
         *working = std::move(*restored);
-        const int active = GetActiveProfileIndex(context.link);
         if (active >= 0) {
             const std::string cache = ProfileCachePath(context.paths, active);
             if (fileExists(cache)) SaveWorkingProfile(*working, cache);

@@ -16,9 +16,12 @@ class KeyAssignments;
 bool backupWorkingProfile(ProfileContext& context, const std::string& path);
 
 // Checks the file (a format error shows "PROFILE_FORMAT_ERROR" with the path, then
-// "MAIN_PROMPT_INPORT"; nothing changes). A valid file replaces the working profile, is saved
-// to the active profile's cache file when that exists, and its three layers and macros are
-// written to the keyboard in one transaction. PendingChanges is cleared when the write
+// "MAIN_PROMPT_INPORT"; nothing changes). Before anything changes, the keyboard's current
+// profile is saved to a dated file in the user folder (RestoreBackups.h); when that fails the
+// user is asked "PROFILE_RESTORE_NO_BACKUP", and when the keyboard's macros cannot be read
+// "PROFILE_MACROS_OVERWRITE_PROMPT" (No: nothing changes). A valid file replaces the working
+// profile, is saved to the active profile's cache file when that exists, and its three layers and
+// macros are written to the keyboard in one transaction. PendingChanges is cleared when the write
 // succeeds and set when it does not, so that the user can apply again. True when the file
 // was restored and written.
 bool restoreProfileFile(ProfileContext& context, KeyAssignments& assignments,

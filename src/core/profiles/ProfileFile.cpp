@@ -261,18 +261,20 @@ void NewProfileImage(WorkingProfile& profile) {
     profile.clear();
 }
 
-bool CaptureKeyboardProfile(DeviceLink& link, const std::string& path,
-                            std::u16string_view namePrefix) {
+KeyboardCapture CaptureKeyboardProfile(DeviceLink& link, const std::string& path,
+                                       std::u16string_view namePrefix) {
+    KeyboardCapture capture;
     const int active = link.keyboard().activeProfileIndex.load();
-    if (active < 0 || active > 3) return false;
+    if (active < 0 || active > 3) return capture;
     auto captured = std::make_unique<WorkingProfile>();
+    bool macrosRead = true;
     {
         // No other thread's reports between the reads: the capture is one consistent state.
         const auto sequence = link.lockSequence();
         const LayerBytes defaultLayer = link.keyboard().defaultLayer();
         for (int p = 0; p < 3; ++p) {
             std::uint8_t raw[kLayerBytes];
-            if (cmdReadKeymap(link, raw, p) != kDeviceOk) return false;
+            if (cmdReadKeymap(link, raw, p) != kDeviceOk) return capture;
             LayerBytes layer;
             std::copy(std::begin(raw), std::end(raw), layer.begin());
             const KeyEntryBlock block = decodeLayer(layer, defaultLayer);
@@ -280,17 +282,25 @@ bool CaptureKeyboardProfile(DeviceLink& link, const std::string& path,
                       captured->entries.begin() + p * kKeyEntriesPerBlock);
         }
         std::uint8_t head[kMacroStreamHeaderBytes];
-        if (cmdReadMacro(link, head, sizeof head) != kDeviceOk) return false;
-        const auto header = readMacroStreamHeader(head);
+        capture.macroReadResult = cmdReadMacro(link, head, sizeof head);
+        macrosRead = capture.macroReadResult == kDeviceOk;
+        std::optional<MacroStreamHeader> header;
+        if (macrosRead) header = readMacroStreamHeader(head);
         if (header && header->hasMagic()) {
             std::vector<std::uint8_t> stream(header->totalSize);
-            if (cmdReadMacro(link, stream.data(), header->totalSize) != kDeviceOk) return false;
-            DecodedMacroStream decoded = decodeMacroStream(stream, namePrefix);
-            if (!decoded.ok()) return false;
-            captured->macros = std::move(decoded.macros);
+            capture.macroReadResult = cmdReadMacro(link, stream.data(), header->totalSize);
+            macrosRead = capture.macroReadResult == kDeviceOk;
+            if (macrosRead) {
+                DecodedMacroStream decoded = decodeMacroStream(stream, namePrefix);
+                capture.macroError = decoded.error;
+                macrosRead = decoded.ok();
+                captured->macros = std::move(decoded.macros);
+            }
         }
     }
-    return SaveWorkingProfile(*captured, path);
+    if (!SaveWorkingProfile(*captured, path)) return capture;
+    capture.outcome = macrosRead ? CaptureOutcome::Captured : CaptureOutcome::MacrosUnreadable;
+    return capture;
 }
 
 }  // namespace tessera

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/macros/MacroStream.h"
 #include "core/profiles/WorkingProfile.h"
 
 namespace tessera {
@@ -89,12 +90,30 @@ bool NewProfileImage(const std::string& path);
 // Makes `profile` the empty profile.
 void NewProfileImage(WorkingProfile& profile);
 
+enum class CaptureOutcome {
+    Captured,          // the three key maps and the macros
+    MacrosUnreadable,  // the key maps; the macro area is damaged or did not answer: no macros
+    Failed,            // nothing written
+};
+
+struct KeyboardCapture {
+    CaptureOutcome outcome = CaptureOutcome::Failed;
+    // With MacrosUnreadable: what is wrong with the stream, or None when the keyboard did
+    // not answer the read (macroReadResult).
+    MacroStreamError macroError = MacroStreamError::None;
+    int macroReadResult = 1;
+
+    bool written() const { return outcome != CaptureOutcome::Failed; }
+};
+
 // Reads the keyboard's three key maps and its macro stream and writes them as a profile
 // file (no string area). Macros without a name in the stream are named namePrefix +
-// position ("MACRO_NEW_PREFIX"). Fails when the active profile is unknown, a read fails,
-// the macro stream is damaged, or the file cannot be written; a keyboard whose macro area
-// does not start with 0x55AA holds no macros.
-bool CaptureKeyboardProfile(DeviceLink& link, const std::string& path,
-                            std::u16string_view namePrefix);
+// position ("MACRO_NEW_PREFIX"). A keyboard whose macro area does not start with 0x55AA
+// holds no macros. A macro stream that is damaged or cannot be read does not fail the
+// capture: the key maps are written without macros and the outcome says so, so that the
+// caller never takes "no macros" for what the keyboard holds. Fails when the active
+// profile is unknown, a key map cannot be read, or the file cannot be written.
+KeyboardCapture CaptureKeyboardProfile(DeviceLink& link, const std::string& path,
+                                       std::u16string_view namePrefix);
 
 }  // namespace tessera

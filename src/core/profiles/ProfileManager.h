@@ -3,6 +3,7 @@
 // switch them: reloading the working profile from the keyboard, switching with its
 // questions, the profile menu, and the dialog's Apply.
 
+#include <optional>
 #include <span>
 
 #include "core/profiles/ProfileContext.h"
@@ -21,16 +22,29 @@ class ProfileManager {
 
     // Captures the active profile from the keyboard into its cache file and loads that into
     // the working profile; with no known active profile, or when the capture fails, the
-    // working profile becomes empty. The key buttons are refreshed; PendingChanges is cleared
-    // unless keepApplyState. True when the keyboard's profile was loaded.
+    // working profile becomes empty. Macros the keyboard holds but that could not be read
+    // (a damaged macro area, a read that failed) mark the working profile's macros
+    // unreadable, and the user is told once ("PROFILE_MACROS_UNREADABLE"). The key buttons
+    // and the profile menu are refreshed; PendingChanges is cleared unless keepApplyState.
+    // True when the keyboard's profile was loaded.
     bool ReloadActiveProfile(bool keepApplyState);
+
+    // The keyboard may have changed its active profile by itself (its own profile key, the
+    // command-line tool): reads the active profile afresh and reloads. Unapplied changes
+    // are kept; then only the profile shown follows the keyboard. True when the keyboard
+    // named its active profile.
+    bool followKeyboard();
+    // The same, only when the keyboard names another active profile than the one shown
+    // (after it reported a change of its own). True when it had switched.
+    bool followKeyboardSwitch();
 
     // Makes on-board profile n active (3 and above count as 0; a negative n keeps the active
     // profile and only settles pending changes). Refused with "PROFILE_SEELCT_PROMPT2" while
     // a composite editor is open. With unapplied changes asks "PROFILE_SELECT_PROMPT": Yes
     // applies them first (a failed apply stops the switch), No reloads the profile's cache
-    // file. No key data is read from the keyboard. A switch the keyboard did not take shows
-    // "MAIN_SWITCH_FAILED" and reads the active profile again. True when the switch was made.
+    // file once the keyboard has switched. No key data is read from the keyboard. A switch
+    // the keyboard refuses says so ("PROFILE_SWITCH_FAILED") and shows the profile the
+    // keyboard really has active; unapplied changes then stay. True when the switch was made.
     bool SelectOnboardProfile(int n);
 
     // Profile button p (0..2), after the lighting panel has turned to page p: switches when p
@@ -41,16 +55,21 @@ class ProfileManager {
     // Builds the profile menu for the active profile and hands it to the windows.
     ProfileMenuModel RebuildProfileMenu();
 
-    // The profile manager dialog's Apply: stores the list in the settings, makes the checked
-    // row's profile active (rows 0..2 only; -1 for none), reloads the working profile and the
-    // menu. False when the list could not be stored.
+    // The profile manager dialog's Apply: settles unapplied key changes as a switch does,
+    // stores the list in the settings, makes the checked row's profile active (rows 0..2
+    // only; -1 for none), reloads the working profile and the menu. False when the list could
+    // not be stored or the changes could not be settled.
     bool applyProfileDialog(AppSettings& settings, std::span<const ProfileListRow> rows,
                             int checkedRow);
 
   private:
-    // Discards the working profile's changes: the active profile's cache file again, or the
+    // Discards the working profile's changes: `profile`'s cache file again, or the
     // keyboard's profile when there is no usable cache.
-    void discardChanges();
+    void discardChanges(int profile);
+    // SetActiveProfileIndex, saying so when the keyboard refuses.
+    bool switchTo(int n);
+    // "PROFILE_SELECT_PROMPT": true for Yes; empty while the question is already open.
+    std::optional<bool> askSwitchQuestion();
 
     ProfileContext& context_;
     KeyAssignments& assignments_;

@@ -15,8 +15,9 @@ ProfileMenuModel buildProfileMenu(const LanguageTables& lang, const PathTable& p
         menu.items.push_back(
             {kProfileMenuFirstCommand + n, path.substr(path.find_last_of('/') + 1), false});
     }
-    menu.checkedPosition =
-        activeProfile >= 0 && activeProfile < kOnboardProfiles ? activeProfile + 2 : 0;
+    const bool known = activeProfile >= 0 && activeProfile < kOnboardProfiles;
+    menu.activeProfile = known ? activeProfile : -1;
+    menu.checkedPosition = known ? activeProfile + 2 : 0;
     ProfileMenuItem& checked = menu.items[static_cast<std::size_t>(menu.checkedPosition)];
     checked.checked = true;
     menu.buttonCaption = checked.text;

@@ -24,6 +24,7 @@ struct ProfileMenuItem {
 struct ProfileMenuModel {
     // 9000 "DEFAULT_PROFILE_NAME", a separator, 9001..9003 the cache files' names.
     std::vector<ProfileMenuItem> items;
+    int activeProfile = -1;     // 0..2, -1 unknown: the profile buttons show the same
     int checkedPosition = 0;    // active profile + 2, or 0 while it is unknown
     std::string buttonCaption;  // the checked item's text
     std::string buttonTooltip;  // "PROFILE_TIP" followed by the caption

@@ -14,11 +14,16 @@ inline constexpr std::string_view kResetQuestion = "MAIN_PROMPT_DEFAULT";
 // Profile switching.
 inline constexpr std::string_view kSwitchQuestion = "PROFILE_SELECT_PROMPT";
 inline constexpr std::string_view kEditorOpen = "PROFILE_SEELCT_PROMPT2";
-inline constexpr std::string_view kSwitchFailed = "MAIN_SWITCH_FAILED";
+inline constexpr std::string_view kSwitchFailed = "PROFILE_SWITCH_FAILED";
+// A keyboard whose macro area cannot be read: told once at the reload, and asked before
+// anything writes the macro area over it.
+inline constexpr std::string_view kMacrosUnreadable = "PROFILE_MACROS_UNREADABLE";
+inline constexpr std::string_view kOverwriteUnreadableMacros = "PROFILE_MACROS_OVERWRITE_PROMPT";
 // Backup and restore.
 inline constexpr std::string_view kFormatError = "PROFILE_FORMAT_ERROR";  // "%s": the path
 inline constexpr std::string_view kRestoreRefused = "MAIN_PROMPT_INPORT";
 inline constexpr std::string_view kBackupFailed = "MAIN_BACKUP_FAILED";
+inline constexpr std::string_view kRestoreWithoutBackup = "PROFILE_RESTORE_NO_BACKUP";
 // Colour-selection mode captions.
 inline constexpr std::string_view kColourModeCaption = "MAIN_SWITCH_COLOR_TEXT";
 inline constexpr std::string_view kFunctionModeCaption = "MAIN_SWITCH_FUNCTION_TEXT";

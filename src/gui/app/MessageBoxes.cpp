@@ -101,13 +101,13 @@ void FileDialogs::setNextPath(const QString& path) {
     script().paths.push_back(path);
 }
 
-QString FileDialogs::saveProfile(const QString& startFolder) {
+QString FileDialogs::saveProfile(const QString& startFolder, const QString& initialName) {
     if (auto path = takeScriptedPath()) return *path;
     QFileDialog dialog(nullptr, QString(), startFolder, kProfileFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("tpf"));
     dialog.setOption(QFileDialog::ReadOnly, false);
-    dialog.selectFile(QStringLiteral("*.tpf"));
+    dialog.selectFile(initialName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
 }

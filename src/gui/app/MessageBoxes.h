@@ -43,7 +43,9 @@ class MessageBoxes {
 // setNextPath() answers the next dialog for a test.
 class FileDialogs {
   public:
-    static QString saveProfile(const QString& startFolder);
+    // `initialName` is the file name the save dialog proposes ("*.tpf" unless given).
+    static QString saveProfile(const QString& startFolder,
+                               const QString& initialName = QStringLiteral("*.tpf"));
     static QString openProfile(const QString& startFolder);
 
     static void setNextPath(const QString& path);

@@ -166,6 +166,8 @@ TEST_F(ShippedLanguageTables, HoldEveryKeyTheProgramAsksFor) {
 TEST_F(ShippedLanguageTables, FormatsTakeTheProgramsArgumentsAndNothingElse) {
     const std::map<std::string, std::string> formats = {
         {"PROFILE_FORMAT_ERROR", "%s"},
+        {"PROFILE_CREATE_FAILED", "%s"},
+        {"PROFILE_FILE_MISSING", "%s"},
         {"MENU_AUTOSTART_FAILED", "%s"},
         {"MACRO_ERR_MAX", "%d"},
         {"MACRO_ACTION_ERR_DELAY_MAX", "%d"},
