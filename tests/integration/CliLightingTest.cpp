@@ -35,9 +35,9 @@ TEST_F(CliLightingTest, EffectThatWritesNothingFailsWithTheReason) {
         int paramWrites;
     };
     const Case cases[] = {
-        {"1,2,3,20", "19", 1, "the keyboard does not offer effect 19", 0},
-        {"1,2,19,20", "19", 1, "effect 19 cannot be selected: the keyboard lists it, but", 0},
-        {"1,2,19,20", "20", 0, "effect: 20", 1},
+        {"1,2,3,14", "19", 1, "the keyboard does not offer effect 19", 0},
+        {"1,2,13,14", "19", 1, "effect 19 cannot be selected: the keyboard lists it, but", 0},
+        {"1,2,13,14", "20", 0, "effect: 20", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.effects + " / " + c.effect);

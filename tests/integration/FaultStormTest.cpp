@@ -87,6 +87,12 @@ class FaultStorm : public DeviceLinkFixture {
         ASSERT_EQ(sendAssignmentWrite(*link, versions[0]), kDeviceOk);
     }
 
+    static std::string hex(unsigned value) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%x", value);
+        return text;
+    }
+
     // One of the faults vkbd can play, chosen at random for this cycle; what was chosen.
     std::string injectFault(std::mt19937& random) {
         const std::string n = std::to_string(1 + random() % 3);
@@ -96,7 +102,7 @@ class FaultStorm : public DeviceLinkFixture {
                 fault = {"drop", n};
                 break;
             case 1:
-                fault = {"late", std::to_string(200 + random() % 1400), n};
+                fault = {"late", hex(200 + random() % 1400), n};  // vkbd ctl reads hex
                 break;
             case 2:
                 fault = {"wrong-command", n};
