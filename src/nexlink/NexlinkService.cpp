@@ -1,5 +1,6 @@
 #include "NexlinkService.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,15 @@ namespace {
 bool addressesConfiguration(const NxSelector& selector) {
     return selectorMatches(
         selector, {selector.vendorId, selector.productId, NX_CONFIG_USAGE_PAGE, NX_CONFIG_USAGE});
+}
+
+bool addressesLeds(const NxSelector& selector) {
+    return selectorMatches(
+        selector, {selector.vendorId, selector.productId, NX_LED_USAGE_PAGE, NX_LED_USAGE});
+}
+
+bool isCollection(const CollectionId& id, std::uint16_t usagePage, std::uint16_t usage) {
+    return id.usagePage == usagePage && id.usage == usage;
 }
 
 void putLe32(std::uint8_t* out, std::uint32_t value) {
@@ -48,9 +58,13 @@ int NexlinkService::init() {
                      backend.c_str());
     const bool sim = backend != "hidraw";
     const bool hidraw = backend != "sim";
-    const UsbIds ids = usbIdsFromEnvironment();
-    if (hidraw) backends_.push_back(std::make_unique<HidrawBackend>(*this, ids));
-    if (sim) backends_.push_back(std::make_unique<SimBackend>(*this, ids));
+    ids_ = usbIdsFromEnvironment();
+    if (hidraw) backends_.push_back(std::make_unique<HidrawBackend>(*this, ids_));
+    if (sim) backends_.push_back(std::make_unique<SimBackend>(*this, ids_));
+    const char* tracePath = std::getenv("NEXLINK_TRACE");
+    if (tracePath && *tracePath && !trace_.open(tracePath, true))
+        std::fprintf(stderr, "nexlink: cannot write the trace %s: %s\n", tracePath,
+                     std::strerror(errno));
 
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     for (auto& b : backends_) b->start();
@@ -75,6 +89,7 @@ int NexlinkService::end() {
     std::lock_guard lock(lifecycleMutex_);
     for (auto& b : backends_) b->stop();
     backends_.clear();
+    trace_.close();
     if (wakeFd_ >= 0) close(wakeFd_);
     wakeFd_ = -1;
     {
@@ -142,6 +157,7 @@ int NexlinkService::count(const NxSelector& selector) {
 int NexlinkService::write(const NxSelector& selector, const std::uint8_t* data, std::size_t size,
                           bool everyKeyboard) {
     std::lock_guard lock(lifecycleMutex_);
+    std::lock_guard order(traceOrderMutex_);
     int sent = 0;
     for (auto& b : backends_) {
         sent += b->writeOutput(selector, data, size, everyKeyboard);
@@ -149,6 +165,8 @@ int NexlinkService::write(const NxSelector& selector, const std::uint8_t* data, 
     }
     if (debug_ > 0)
         std::fprintf(stderr, "nexlink: output of %zu bytes to %d collection(s)\n", size, sent);
+    if (sent > 0 && addressesConfiguration(selector)) trace_.bytes('>', data, size);
+    if (sent > 0 && addressesLeds(selector)) trace_.bytes('L', data, size);
     return sent;
 }
 
@@ -214,6 +232,12 @@ void NexlinkService::notify(NxNotifyProc callback, std::uint32_t kind, std::uint
 
 void NexlinkService::deliverInput(const CollectionId& from, const std::uint8_t* data,
                                   std::size_t size) {
+    if (isCollection(from, NX_CONFIG_USAGE_PAGE, NX_CONFIG_USAGE)) {
+        std::lock_guard order(traceOrderMutex_);
+        trace_.bytes('<', data, size);
+    }
+    if (isCollection(from, NX_CONSUMER_USAGE_PAGE, NX_CONSUMER_USAGE) && size >= 2)
+        trace_.consumer(static_cast<std::uint16_t>(data[0] | (data[1] << 8)));
     std::vector<Request> targets;
     {
         std::lock_guard lock(requestsMutex_);
@@ -251,6 +275,13 @@ void NexlinkService::presenceChanged() {
         }
     }
     if (debug_ > 0) std::fprintf(stderr, "nexlink: keyboards changed\n");
+    if (trace_.isOpen()) {
+        NxSelector config{NX_MATCH_ALL,         ids_.vendorId,   ids_.productId,
+                          NX_CONFIG_USAGE_PAGE, NX_CONFIG_USAGE, 0};
+        int attached = 0;
+        for (auto& b : backends_) attached += b->countMatching(config);
+        trace_.presence(attached);
+    }
     for (const auto& [request, now] : targets)
         notify(request.callback, NX_NOTIFY_COUNT, request.code, static_cast<std::uint32_t>(now),
                nullptr);

@@ -3,9 +3,13 @@
 // developer with tail -f) sees it immediately.
 //   "> " request bytes, "< " reply bytes, "L " LED status bytes,
 //   "C " four hex digits of a consumer code, "P " keyboards attached.
+// libnexlink.so writes its NEXLINK_TRACE file with this class too, each line after a UTC
+// timestamp ("2026-12-15T10:31:02.123456Z > 04 03 ..."), so that the two traces compare
+// line by line. Lines may come from several threads.
 
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 namespace tessera::vkbd {
@@ -18,14 +22,18 @@ class TraceLog {
     TraceLog& operator=(const TraceLog&) = delete;
 
     // Appends to path; false when it cannot be opened. Without a file every call is a no-op.
-    bool open(const std::string& path);
+    bool open(const std::string& path, bool timestamps = false);
+    bool isOpen() const { return file_ != nullptr; }
+    void close();
     void bytes(char tag, const std::uint8_t* data, std::size_t size);
     void consumer(std::uint16_t code);
     void presence(int count);
 
   private:
     void line(const std::string& text);
+    std::mutex mutex_;
     std::FILE* file_ = nullptr;
+    bool timestamps_ = false;
 };
 
 }  // namespace tessera::vkbd

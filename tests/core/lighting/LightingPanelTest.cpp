@@ -248,7 +248,15 @@ TEST(LightingPanelView, RefreshPresentsTheDecodedState) {
     EXPECT_EQ(view.reportRates, (std::array<bool, 4>{false, true, false, false}));
     EXPECT_EQ(view.panelSwitchPicture, "dengdown.bmp");
     EXPECT_FALSE(view.paintKeysFromPage);
-    EXPECT_EQ(view.visibleControls, visibleControls(true, 12));
+    // Effect 12 has brightness, speed and a direction, no colours.
+    EXPECT_EQ(view.visibleControls,
+              (std::vector<int>{control::kEffectList, control::kBrightnessLabel,
+                                control::kBrightnessSlider, control::kSpeedLabel,
+                                control::kSpeedSlider, control::kDirectionLabel,
+                                control::kDirectionButtonFirst, control::kDirectionButtonSecond}));
+    state.panelOpen = false;
+    EXPECT_TRUE(presentPanel(state, effects).visibleControls.empty());
+    state.panelOpen = true;
 
     state.effect = 19;  // listed but unknown: the selection stays, everything hides
     view = presentPanel(state, effects);

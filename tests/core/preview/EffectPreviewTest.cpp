@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 #include <vector>
 
 namespace tessera {
@@ -248,25 +247,33 @@ TEST(EffectPreviewTest, RestartStartsThePreviewAfresh) {
     }
 }
 
-// Long runs of every effect number in every form, switching forms in between, under the
-// sanitizers: no index leaves its table.
-TEST(EffectPreviewTest, EveryEffectPaintsEveryKeyButtonWithinItsTables) {
-    std::set<int> expectedIds{kFnControlId};
-    for (const KeyButton& button : KeyButtonTable) expectedIds.insert(button.controlId);
-
+// Long runs of every effect number in every form, switching forms in between, so that each
+// form takes over counters the other left anywhere: in one-colour form with a white main
+// colour, every key of an effect with a main-colour choice shows a grey level, whatever the
+// multi-colour form left behind (and, under the sanitizers, no index leaves its table).
+TEST(EffectPreviewTest, OneColourFormPaintsOnlyGreysAfterTheMultiColourForm) {
+    const std::vector<int> withMainColour = {1, 2, 3, 5, 7, 8, 9, 10, 13, 14, 15};
     EffectPreview preview;
     for (int effect = -1; effect <= 22; ++effect) {
+        SCOPED_TRACE(effect);
+        const bool checked = std::count(withMainColour.begin(), withMainColour.end(), effect) > 0;
         preview.restartPreview();
-        // Uneven stretches, so that each form takes over counters the other left anywhere.
+        // Uneven stretches, so that counters are taken over at many different points.
         for (int stretch = 0; stretch < 12; ++stretch) {
+            const bool multiColour = stretch % 2 == 0;
             const PreviewInput input =
-                inputFor(effect, stretch % 2 == 0, stretch / 2 % 2 == 0 ? kLeft : kRight);
-            for (int tick = 0; tick < 50 + 17 * stretch; ++tick) preview.previewTick(input);
+                inputFor(effect, multiColour, stretch / 2 % 2 == 0 ? kLeft : kRight);
+            for (int tick = 0; tick < 50 + 17 * stretch; ++tick) {
+                const PreviewPaint paint = preview.previewTick(input);
+                if (paint != PreviewPaint::Colours || multiColour || !checked) continue;
+                for (const PreviewKeyColour& key : preview.keyColours()) {
+                    const Colour c = key.colour;
+                    ASSERT_TRUE(redOf(c) == greenOf(c) && greenOf(c) == blueOf(c))
+                        << "control " << key.controlId << " tick " << tick << " colour " << c;
+                }
+            }
         }
     }
-    std::set<int> ids;
-    for (const PreviewKeyColour& key : preview.keyColours()) ids.insert(key.controlId);
-    EXPECT_EQ(ids, expectedIds);
 }
 
 }  // namespace
