@@ -4,8 +4,10 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolTip>
@@ -206,6 +208,44 @@ class TestLook : public QObject {
             QVERIFY(shown[0].contains(address));
             QVERIFY(shown[0].startsWith(languageText(app, "LINK_OPEN_FAILED").section('%', 0, 0)));
         }
+    }
+
+    // With xdg-open as the desktop's opener, its failure (no browser: it starts, then ends
+    // with an error) is told once it has ended; a success is not.
+    void xdgOpenFailureIsTold_data() {
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("a browser opens it") << 0;
+        QTest::newRow("no method to open it") << 3;
+    }
+    void xdgOpenFailureIsTold() {
+        QFETCH(int, exitCode);
+        IsolatedEnvironment env;
+        AppServices app(PathTable::forExecutable(programFolder() + "/tessera"));
+        const TempDir bin;
+        const QString asked = QString::fromStdString(bin.file("asked"));
+        QFile script(QString::fromStdString(bin.file("xdg-open")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        QVERIFY(script.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1'\nexit %2\n")
+                                 .arg(asked)
+                                 .arg(exitCode)
+                                 .toUtf8()) > 0);
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        env.set("PATH", bin.path() + ":" + qgetenv("PATH").toStdString());
+        env.set("BROWSER", std::nullopt);
+        env.set("DEFAULT_BROWSER", std::nullopt);
+        MessageBoxes::setDefaultAnswer(MessageBoxes::Answer::Ok);
+
+        const QString address = QStringLiteral("https://www.vantor.example/news");
+        QVERIFY(ExternalOpener::openWebAddress(nullptr, address, app.lang));
+        QTRY_VERIFY(QFileInfo(asked).size() > 0);
+        QFile answer(asked);
+        QVERIFY(answer.open(QIODevice::ReadOnly));
+        QCOMPARE(answer.readAll().trimmed(), address.toUtf8());
+        // The watched xdg-open is gone once it has ended and been told about.
+        QTRY_VERIFY(QCoreApplication::instance()->findChildren<QProcess*>().isEmpty());
+        QCOMPARE(MessageBoxes::shownTexts().size(), exitCode == 0 ? 0 : 1);
+        if (exitCode != 0) QVERIFY(MessageBoxes::shownTexts()[0].contains(address));
     }
 
     // The help page follows the program's language; nothing to open it, or no page, is said.

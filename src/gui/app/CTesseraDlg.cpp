@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "core/device/DeviceLink.h"
+#include "core/device/KeyboardAccess.h"
 #include "core/keys/ControlIds.h"
 #include "core/keys/KeyTables.h"
 #include "core/lighting/LightingArrival.h"
@@ -289,8 +290,11 @@ void CTesseraDlg::showMainWindow() {
         activateWindow();
         return;
     }
-    MessageBoxes::inform(nullptr, QString::fromStdString(app_.lang.text("MAIN_NO_DEVICE_PROMPT")),
-                         QString());
+    // A keyboard this user may not open is not counted; say so rather than "no keyboard".
+    const auto blocked = keyboardNodesWithoutAccess(usbIdsFromEnvironment());
+    const std::string text =
+        blocked.empty() ? app_.lang.text("MAIN_NO_DEVICE_PROMPT") : keyboardAccessAdvice(blocked);
+    MessageBoxes::inform(nullptr, QString::fromStdString(text), QString());
 }
 
 void CTesseraDlg::firmwareCheck() {
