@@ -197,7 +197,7 @@ tessera::NexlinkApi fakeApi() {
 }
 
 struct Program {
-    tessera::AppState state;
+    tessera::KeyboardState state;
     QuietWindow window;
     tessera::DeviceLink link{fakeApi(), state};
     std::string captureFile = tessera::fuzz::makeScratchFile("fuzz-notify", "capture.tpf");

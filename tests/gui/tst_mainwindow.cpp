@@ -529,7 +529,7 @@ void TestMainWindow::firmwareQuestion() {
 
 void TestMainWindow::openWithoutKeyboardSaysSo() {
     IsolatedEnvironment env;
-    MainWindowHarness h;
+    MainWindowHarness h({}, DeviceLibrary::Offline);
     QVERIFY(h.start(false).ok);
     QCOMPARE(h.app->keyboard.startHidden.load(), 1);
     MessageBoxes::setNextAnswer(Answer::Ok);
@@ -646,12 +646,13 @@ void TestMainWindow::brokenSkinEndsTheStart() {
 void TestMainWindow::brokenLanguageFileShowsError() {
     IsolatedEnvironment env;
     const QString folder = QString::fromStdString(env.dir().folder("program"));
-    QVERIFY(copyProgramFolder(folder));
+    // No device library in the folder: the keyboard is not the point here.
+    QVERIFY(copyProgramFolder(folder, {QStringLiteral("libnexlink.so")}));
     QFile table(QDir(folder).filePath(QStringLiteral("Lang0409.ini")));
     QVERIFY(table.open(QIODevice::WriteOnly | QIODevice::Truncate));
     table.write(QByteArray("\xff\xfe[\x00T\x00", 6) + QByteArray(200, '\x01'));
     table.close();
-    MainWindowHarness h(folder.toStdString());
+    MainWindowHarness h(folder.toStdString(), DeviceLibrary::Offline);
     h.app->registry.writeDword(kAppKeyPath, "dwLanguageId", 0x0409);
     QVERIFY(h.start(true).ok);
     const QString error = QStringLiteral("#Error");

@@ -3,11 +3,13 @@
 // controls and the windows plugged into it. Called from the window's thread and from the
 // thread running a transaction; what touches a widget runs on the window's thread.
 
-#include <QObject>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "core/profiles/ProfileWindows.h"
+
+class QObject;
 
 namespace tessera {
 
