@@ -7,6 +7,7 @@
 #include <set>
 #include <string_view>
 
+#include "cli/KeyNameCache.h"
 #include "cli/ProfileReport.h"
 #include "core/keys/KeyCodes.h"
 #include "core/keys/KeyNames.h"
@@ -397,12 +398,13 @@ Json profileToJson(const LanguageTables& lang, const WorkingProfile& profile,
     Json unused = keysOfBlock(lang, profile, kUnusedBlock);
     if (!unused.empty()) document["unusedKeys"] = std::move(unused);
 
+    KeyNameCache nameOf(lang);
     Json macros = Json::array();
     for (const MacroRecord& macro : profile.macros) {
         Json actions = Json::array();
         for (const MacroAction& action : macro.actions) {
             actions.push_back({{"keyCode", action.key},
-                               {"key", keyName(lang, action.key)},
+                               {"key", nameOf(action.key)},
                                {"action", action.isRelease == 1 ? "release" : "press"},
                                {"delayMs", action.delay}});
         }

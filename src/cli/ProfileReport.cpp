@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "cli/CliCommand.h"
+#include "cli/KeyNameCache.h"
 #include "core/keys/KeyCodes.h"
 #include "core/keys/KeyNames.h"
 #include "core/lang/LanguageTables.h"
@@ -98,11 +99,12 @@ void printProfileText(std::ostream& out, const LanguageTables& lang,
     out << "macros:";
     if (profile.macros.empty()) out << " none";
     out << '\n';
+    KeyNameCache nameOf(lang);
     for (const MacroRecord& macro : profile.macros) {
         out << "  " << macro.number << ' ' << quoted(utf16ToUtf8(macro.name)) << ": repeat "
             << int{macro.cycles} << ", " << macro.actions.size() << " actions\n";
         for (const MacroAction& action : macro.actions) {
-            out << "    " << keyName(lang, action.key) << ' '
+            out << "    " << nameOf(action.key) << ' '
                 << (action.isRelease == 1 ? "release" : "press") << ", then wait " << action.delay
                 << " ms\n";
         }

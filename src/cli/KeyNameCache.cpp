@@ -1,0 +1,13 @@
+#include "cli/KeyNameCache.h"
+
+#include "core/keys/KeyNames.h"
+
+namespace tessera::cli {
+
+const std::string& KeyNameCache::operator()(KeyCode key) {
+    auto found = names_.find(key);
+    if (found == names_.end()) found = names_.emplace(key, keyName(lang_, key)).first;
+    return found->second;
+}
+
+}  // namespace tessera::cli
