@@ -442,11 +442,12 @@ bool CTesseraDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CTesseraDlg::handleProfileMessage() {
-    profiles_->ReloadActiveProfile(false);
+    // A keyboard came, or another program (tessera-cli) changed it: its active profile is
+    // read afresh.
+    profiles_->followKeyboard();
     const int active = app_.keyboard.activeProfileIndex;
     if (active >= 0) app_.keyboard.selectedProfile = active;
     readLightingOnArrival(*link_, lighting_, colours_, app_.paths.userIni);
-    controls_->markProfileButtons(app_.keyboard.activeProfileIndex);
     setLightingPanelOpen(lighting_.state().panelOpen);
     emit events_->profileChanged();
     emit events_->lightingReread();
@@ -454,12 +455,18 @@ void CTesseraDlg::handleProfileMessage() {
 
 void CTesseraDlg::rereadLightingState() {
     if (exited_) return;
+    // The keyboard's own profile keys report themselves as a lighting change.
+    if (profiles_->followKeyboardSwitch()) {
+        app_.keyboard.selectedProfile = std::max(0, app_.keyboard.activeProfileIndex.load());
+        emit events_->profileChanged();
+    }
     rereadLighting(*link_, lighting_, app_.paths.userIni);
     emit events_->lightingReread();
 }
 
 void CTesseraDlg::handleDeviceLost() {
     if (about_) about_->close();
+    profiles_->RebuildProfileMenu();  // no active profile known any more
     emit events_->deviceLost();
     if (QWidget* effects =
             findChild<QWidget*>(QStringLiteral("control%1").arg(control::kEffectList))) {
@@ -508,7 +515,6 @@ void CTesseraDlg::selectProfileFromMenu(int profile) {
 
 void CTesseraDlg::showProfileSwitchResult(bool switched) {
     if (!switched) return;
-    controls_->markProfileButtons(app_.keyboard.activeProfileIndex);
     emit events_->profileChanged();
 }
 
