@@ -124,7 +124,7 @@ void TestProfileWindow::menuCaptionAndButtonsShowTheActiveProfile() {
     QCOMPARE(vkbd.ctl({"status", "ff", "3"}).exitCode, 0);
     h.window->onCommand(control::kProfile1);
     QCOMPARE(MessageBoxes::shownTexts(),
-             QStringList{languageText(*h.app, "PROFILE_SWITCH_FAILED")});
+             QStringList{languageText(*h.app, "MAIN_SWITCH_FAILED")});
     expectShown(*h.window, 1);
 
     // The keyboard unplugged: no profile is known.

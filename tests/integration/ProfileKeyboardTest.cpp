@@ -2,6 +2,7 @@
 // trace: what the keyboard receives, and what the user is told.
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -50,7 +51,9 @@ class ProfileKeyboardTest : public DeviceLinkFixture {
     }
 
     void setCapacityUnits(int units) {
-        ASSERT_EQ(vkbd->ctl({"info", "capacity", std::to_string(units)}).exitCode, 0);
+        char hexUnits[8];
+        std::snprintf(hexUnits, sizeof hexUnits, "%x", units);
+        ASSERT_EQ(vkbd->ctl({"info", "capacity", hexUnits}).exitCode, 0);
         InfoBlock info;
         ASSERT_EQ(readInfoBlockAtConnection(*link, info), kDeviceOk);
         vkbd->clearTrace();
@@ -283,8 +286,8 @@ TEST_F(ProfileSwitchTest, RefusedSwitchKeepsEverythingAndSaysSo) {
         std::vector<std::string> shown;
     };
     const Case cases[] = {
-        {"without changes", false, {}, {"PROFILE_SWITCH_FAILED"}},
-        {"changes discarded", true, {false}, {"?PROFILE_SELECT_PROMPT", "PROFILE_SWITCH_FAILED"}},
+        {"without changes", false, {}, {"MAIN_SWITCH_FAILED"}},
+        {"changes discarded", true, {false}, {"?PROFILE_SELECT_PROMPT", "MAIN_SWITCH_FAILED"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

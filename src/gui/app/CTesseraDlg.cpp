@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "core/device/DeviceLink.h"
+#include "core/device/KeyboardAccess.h"
 #include "core/keys/ControlIds.h"
 #include "core/keys/KeyTables.h"
 #include "core/lighting/LightingArrival.h"
@@ -233,6 +234,7 @@ std::uint32_t CTesseraDlg::dispatch(std::uint32_t message, std::uint32_t wParam,
             return 1;
         case msg::kInit:
             if (wParam != msg::kInitTag) return 0;
+            if (initDone_) return 1;  // the second stage runs once
             onInit();
             return 1;
         case msg::kProfile:
@@ -281,17 +283,24 @@ void CTesseraDlg::applyLanguage(int index) {
 
 void CTesseraDlg::showMainWindow() {
     if (app_.keyboard.lastDeviceCount != 0) {
+        // A minimised window comes back at its normal size.
+        setWindowState(windowState() & ~Qt::WindowMinimized);
         show();
         raise();
         activateWindow();
         return;
     }
-    MessageBoxes::inform(nullptr, QString::fromStdString(app_.lang.text("MAIN_NO_DEVICE_PROMPT")),
-                         QString());
+    // A keyboard this user may not open is not counted; say so rather than "no keyboard".
+    const auto blocked = keyboardNodesWithoutAccess(usbIdsFromEnvironment());
+    const std::string text =
+        blocked.empty() ? app_.lang.text("MAIN_NO_DEVICE_PROMPT") : keyboardAccessAdvice(blocked);
+    MessageBoxes::inform(nullptr, QString::fromStdString(text), QString());
 }
 
 void CTesseraDlg::firmwareCheck() {
-    if (!keyboardNeedsFirmwareUpgrade(*link_)) return;
+    bool tooOld = false;
+    runner_->run([this, &tooOld] { tooOld = keyboardNeedsFirmwareUpgrade(*link_); });
+    if (!tooOld) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const bool ok = MessageBoxes::askOkCancel(
         QString::fromUtf8(kFirmwareTooOldCaption.data(), kFirmwareTooOldCaption.size()),
@@ -442,12 +451,20 @@ bool CTesseraDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CTesseraDlg::handleProfileMessage() {
-    // A keyboard came, or another program (tessera-cli) changed it: its active profile is
-    // read afresh.
-    profiles_->followKeyboard();
-    const int active = app_.keyboard.activeProfileIndex;
-    if (active >= 0) app_.keyboard.selectedProfile = active;
-    readLightingOnArrival(*link_, lighting_, colours_, app_.paths.userIni);
+    // Read aside and taken over at the end: the preview and the panel keep what they show
+    // while the keyboard is read.
+    LightingBlock lighting = lighting_;
+    KeyColourModel colours = colours_;
+    runner_->run([&] {
+        // A keyboard came, or another program (tessera-cli) changed it: its active profile
+        // is read afresh.
+        profiles_->followKeyboard();
+        const int active = app_.keyboard.activeProfileIndex;
+        if (active >= 0) app_.keyboard.selectedProfile = active;
+        readLightingOnArrival(*link_, lighting, colours, app_.paths.userIni);
+    });
+    lighting_ = lighting;
+    colours_ = colours;
     setLightingPanelOpen(lighting_.state().panelOpen);
     emit events_->profileChanged();
     emit events_->lightingReread();
@@ -455,12 +472,18 @@ void CTesseraDlg::handleProfileMessage() {
 
 void CTesseraDlg::rereadLightingState() {
     if (exited_) return;
-    // The keyboard's own profile keys report themselves as a lighting change.
-    if (profiles_->followKeyboardSwitch()) {
-        app_.keyboard.selectedProfile = std::max(0, app_.keyboard.activeProfileIndex.load());
-        emit events_->profileChanged();
-    }
-    rereadLighting(*link_, lighting_, app_.paths.userIni);
+    LightingBlock lighting = lighting_;
+    bool switched = false;
+    runner_->run([&] {
+        // The keyboard's own profile keys report themselves as a lighting change.
+        switched = profiles_->followKeyboardSwitch();
+        if (switched) {
+            app_.keyboard.selectedProfile = std::max(0, app_.keyboard.activeProfileIndex.load());
+        }
+        rereadLighting(*link_, lighting, app_.paths.userIni);
+    });
+    lighting_ = lighting;
+    if (switched) emit events_->profileChanged();
     emit events_->lightingReread();
 }
 
@@ -514,8 +537,8 @@ void CTesseraDlg::selectProfileFromMenu(int profile) {
 }
 
 void CTesseraDlg::showProfileSwitchResult(bool switched) {
-    if (!switched) return;
-    emit events_->profileChanged();
+    // The buttons already follow the profile menu, which every switch rebuilds.
+    if (switched) emit events_->profileChanged();
 }
 
 void CTesseraDlg::showButtonMenu() {
