@@ -346,7 +346,7 @@ void TestMainWindow::failedProfileSwitchSaysSoAndShowsTheKeyboard() {
     // The keyboard stops answering for the switch, then answers again.
     QCOMPARE(vkbd.ctl({"drop", "3"}).exitCode, 0);
     h.window->onCommand(control::kProfile1 + 2);
-    QCOMPARE(MessageBoxes::shownTexts(), QStringList{languageText(*h.app, "PROFILE_SWITCH_FAILED")});
+    QCOMPARE(MessageBoxes::shownTexts(), QStringList{languageText(*h.app, "MAIN_SWITCH_FAILED")});
     QCOMPARE(h.app->keyboard.activeProfileIndex.load(), 0);
     QVERIFY(h.window->button(control::kProfile1)->isSelected());
     QVERIFY(!h.window->button(control::kProfile1 + 2)->isSelected());

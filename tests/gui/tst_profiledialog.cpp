@@ -271,7 +271,7 @@ void TestProfileDialog::refusedSwitchSaysSoAndShowsTheKeyboardsProfile() {
     rig.dialog.onApply();
 
     QCOMPARE(MessageBoxes::shownTexts(),
-             QStringList{languageText(rig.app, "PROFILE_SWITCH_FAILED")});
+             QStringList{languageText(rig.app, "MAIN_SWITCH_FAILED")});
     QCOMPARE(rig.activeOnKeyboard(), std::string("0"));
     QCOMPARE(rig.app.keyboard.activeProfileIndex.load(), 0);
     QCOMPARE(rig.windows.menus.back().activeProfile, 0);

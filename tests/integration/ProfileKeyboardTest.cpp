@@ -286,8 +286,8 @@ TEST_F(ProfileSwitchTest, RefusedSwitchKeepsEverythingAndSaysSo) {
         std::vector<std::string> shown;
     };
     const Case cases[] = {
-        {"without changes", false, {}, {"PROFILE_SWITCH_FAILED"}},
-        {"changes discarded", true, {false}, {"?PROFILE_SELECT_PROMPT", "PROFILE_SWITCH_FAILED"}},
+        {"without changes", false, {}, {"MAIN_SWITCH_FAILED"}},
+        {"changes discarded", true, {false}, {"?PROFILE_SELECT_PROMPT", "MAIN_SWITCH_FAILED"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -43,7 +43,7 @@ class ProfileManager {
     // a composite editor is open. With unapplied changes asks "PROFILE_SELECT_PROMPT": Yes
     // applies them first (a failed apply stops the switch), No reloads the profile's cache
     // file once the keyboard has switched. No key data is read from the keyboard. A switch
-    // the keyboard refuses says so ("PROFILE_SWITCH_FAILED") and shows the profile the
+    // the keyboard refuses says so ("MAIN_SWITCH_FAILED") and shows the profile the
     // keyboard really has active; unapplied changes then stay. True when the switch was made.
     bool SelectOnboardProfile(int n);
 

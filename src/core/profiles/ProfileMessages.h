@@ -14,7 +14,7 @@ inline constexpr std::string_view kResetQuestion = "MAIN_PROMPT_DEFAULT";
 // Profile switching.
 inline constexpr std::string_view kSwitchQuestion = "PROFILE_SELECT_PROMPT";
 inline constexpr std::string_view kEditorOpen = "PROFILE_SEELCT_PROMPT2";
-inline constexpr std::string_view kSwitchFailed = "PROFILE_SWITCH_FAILED";
+inline constexpr std::string_view kSwitchFailed = "MAIN_SWITCH_FAILED";
 // A keyboard whose macro area cannot be read: told once at the reload, and asked before
 // anything writes the macro area over it.
 inline constexpr std::string_view kMacrosUnreadable = "PROFILE_MACROS_UNREADABLE";

@@ -456,14 +456,15 @@ void CTesseraDlg::handleProfileMessage() {
     LightingBlock lighting = lighting_;
     KeyColourModel colours = colours_;
     runner_->run([&] {
-        profiles_->ReloadActiveProfile(false);
+        // A keyboard came, or another program (tessera-cli) changed it: its active profile
+        // is read afresh.
+        profiles_->followKeyboard();
         const int active = app_.keyboard.activeProfileIndex;
         if (active >= 0) app_.keyboard.selectedProfile = active;
         readLightingOnArrival(*link_, lighting, colours, app_.paths.userIni);
     });
     lighting_ = lighting;
     colours_ = colours;
-    controls_->markProfileButtons(app_.keyboard.activeProfileIndex);
     setLightingPanelOpen(lighting_.state().panelOpen);
     emit events_->profileChanged();
     emit events_->lightingReread();
@@ -472,13 +473,23 @@ void CTesseraDlg::handleProfileMessage() {
 void CTesseraDlg::rereadLightingState() {
     if (exited_) return;
     LightingBlock lighting = lighting_;
-    runner_->run([&] { rereadLighting(*link_, lighting, app_.paths.userIni); });
+    bool switched = false;
+    runner_->run([&] {
+        // The keyboard's own profile keys report themselves as a lighting change.
+        switched = profiles_->followKeyboardSwitch();
+        if (switched) {
+            app_.keyboard.selectedProfile = std::max(0, app_.keyboard.activeProfileIndex.load());
+        }
+        rereadLighting(*link_, lighting, app_.paths.userIni);
+    });
     lighting_ = lighting;
+    if (switched) emit events_->profileChanged();
     emit events_->lightingReread();
 }
 
 void CTesseraDlg::handleDeviceLost() {
     if (about_) about_->close();
+    profiles_->RebuildProfileMenu();  // no active profile known any more
     emit events_->deviceLost();
     if (QWidget* effects =
             findChild<QWidget*>(QStringLiteral("control%1").arg(control::kEffectList))) {
@@ -526,8 +537,7 @@ void CTesseraDlg::selectProfileFromMenu(int profile) {
 }
 
 void CTesseraDlg::showProfileSwitchResult(bool switched) {
-    // Switched or not, the buttons show the profile the keyboard has active now.
-    controls_->markProfileButtons(app_.keyboard.activeProfileIndex);
+    // The buttons already follow the profile menu, which every switch rebuilds.
     if (switched) emit events_->profileChanged();
 }
 

@@ -47,6 +47,8 @@ void ProfileWindowsAdapter::profileMenuChanged(const ProfileMenuModel& menu) {
         fillProfileMenu(*controls_.profileMenu(), menu, [this](int id) {
             if (menuCommand_) menuCommand_(id);
         });
+        // The profile buttons agree with the menu: both show the keyboard's active profile.
+        controls_.markProfileButtons(menu.activeProfile);
         CPngButton* button = controls_.button(control::kProfiles);
         button->setText(QString::fromStdString(menu.buttonCaption));
         button->setToolTip(QString::fromStdString(menu.buttonTooltip));
