@@ -17,7 +17,6 @@
 #include <thread>
 
 #include "core/device/DeviceLink.h"
-#include "core/lighting/LightingArrival.h"
 #include "core/platform/ProcessLookup.h"
 #include "core/profiles/ActiveProfile.h"
 #include "core/profiles/FirmwareCheck.h"
@@ -36,6 +35,7 @@
 #include "gui/app/UiThread.h"
 #include "gui/app/WindowPortBridge.h"
 #include "gui/keys/KeyButtonPanel.h"
+#include "gui/lighting/LightingPanel.h"
 #include "gui/profiles/ProfilePopupMenus.h"
 #include "gui/skin/SkinPlacement.h"
 #include "gui/widgets/CPngButton.h"
@@ -44,8 +44,6 @@ namespace tessera {
 namespace {
 
 constexpr int kProgressPeriodMs = 50;
-constexpr int kPreviewFirstMs = 100;
-constexpr int kPreviewPeriodMs = 50;
 constexpr int kProgressFrames = 10;
 const QString kDefaultLink = QStringLiteral("https://www.vantor.example/tz740lux-mk");
 // The maker's web site and two social-media pages (buttons 1219..1221).
@@ -112,20 +110,9 @@ CTesseraDlg::CTesseraDlg(AppServices& app)
     });
     reloadTimer_.setSingleShot(true);
     reloadTimer_.setInterval(0);
+    // The panel's read waits its turn behind a running transaction.
     connect(&reloadTimer_, &QTimer::timeout, this, [this] {
-        if (busy_) {
-            deferred_.push_back([this] { armReloadTimer(); });
-            return;
-        }
-        if (!link_) return;
-        rereadLighting(*link_, lighting_, app_.paths.userIni);
-        emit lightingReread();
-    });
-    previewTimer_.setSingleShot(true);
-    connect(&previewTimer_, &QTimer::timeout, this, [this] {
-        if (!lighting_.state().panelOpen) return;  // closed meanwhile: stay asleep
-        emit previewTick();
-        previewTimer_.start(kPreviewPeriodMs);
+        if (lightingPanel_) lightingPanel_->reread();
     });
 }
 
@@ -183,6 +170,14 @@ void CTesseraDlg::placeControls() {
 
     keys_ = new KeyButtonPanel(*this, ini(), images_);
     connect(keys_, &KeyButtonPanel::keyClicked, this, &CTesseraDlg::onKeyButton);
+    lightingPanel_ = new LightingPanel(LightingPanelParts{
+        *this, ini(), images_, skinFolder(), *link_, lighting_, colours_, app_.settings, app_.lang,
+        app_.paths.userIni, *keys_,
+        [this](std::function<void()> work, std::function<void()> done) {
+            queueTransaction(std::move(work), std::move(done));
+        },
+        [this] { return profiles_->onProfileButton(app_.state.activeProfileIndex); },
+        [this] { refreshKeyButtons(); }});
 
     progress_ = new QLabel(this);
     progress_->setObjectName(QStringLiteral("control%1").arg(ctl::kProgress));
@@ -272,7 +267,6 @@ StartResult CTesseraDlg::initDialog() {
     QMetaObject::invokeMethod(
         this, [this] { dispatch(msg::kInit, msg::kInitTag, 0); }, Qt::QueuedConnection);
     dispatch(msg::kLang, msg::kLangTag, static_cast<std::uint32_t>(languageIndex()));
-    setLightingPanelOpen(lighting_.state().panelOpen);
     return {};
 }
 
@@ -317,6 +311,7 @@ std::uint32_t CTesseraDlg::dispatch(std::uint32_t message, std::uint32_t wParam,
             const int index = lParam >= 5 ? 0 : static_cast<int>(lParam);
             if (about_) about_->applyLanguage(index);
             applyLanguage(index);
+            if (initDone_) lightingPanel_->reread();  // the effect names follow the language
             return 1;
         }
         case msg::kDeviceLost:
@@ -357,6 +352,7 @@ void CTesseraDlg::applyLanguage(int index) {
     for (const auto& [id, key] : captions) buttons_[id]->setText(text(key));
     buttons_[ctl::kSwitch]->setText(text(
         app_.state.colourSelectionMode ? "MAIN_SWITCH_COLOR_TEXT" : "MAIN_SWITCH_FUNCTION_TEXT"));
+    lightingPanel_->applyLanguage(index);
 }
 
 void CTesseraDlg::showMainWindow() {
@@ -512,6 +508,18 @@ bool CTesseraDlg::runTransaction(const std::function<void()>& work) {
     return true;
 }
 
+void CTesseraDlg::queueTransaction(std::function<void()> work, std::function<void()> done) {
+    auto job = [this, work = std::move(work), done = std::move(done)] {
+        if (!runTransaction(work)) return;
+        if (done) done();
+    };
+    if (busy_) {
+        deferred_.push_back(std::move(job));
+    } else {
+        job();
+    }
+}
+
 void CTesseraDlg::runDeferred() {
     while (!busy_ && !deferred_.empty()) {
         auto next = std::move(deferred_.front());
@@ -559,9 +567,7 @@ void CTesseraDlg::handleProfileMessage() {
     const int active = app_.state.activeProfileIndex;
     if (active >= 0) app_.state.selectedProfile = active;
     markProfileButtons(active);
-    readLightingOnArrival(*link_, lighting_, colours_, app_.paths.userIni);
-    setLightingPanelOpen(lighting_.state().panelOpen);
-    emit lightingReread();
+    lightingPanel_->readOnArrival();
 }
 
 void CTesseraDlg::handleDeviceLost() {
@@ -584,9 +590,12 @@ void CTesseraDlg::markProfileButtons(int active) {
 
 void CTesseraDlg::onKeyButton(int controlId) {
     if (busy_) return;
-    if (lighting_.state().panelOpen) {
+    if (lightingPanel_->isOpen()) {
         // Painting keys belongs to the lighting panel; only the G keys go on.
-        if (!std::count(GKeyButtonTable.begin(), GKeyButtonTable.end(), controlId)) return;
+        if (!std::count(GKeyButtonTable.begin(), GKeyButtonTable.end(), controlId)) {
+            lightingPanel_->paintKey(controlId);
+            return;
+        }
     }
     if (controlId == kFnControlId) return;
     const bool bankB = link_->gKeyBankB();
@@ -605,7 +614,11 @@ void CTesseraDlg::onProfileButton(int profile) {
     // The lighting panel turns to page `profile` first; the key switch may be refused.
     runTransaction([this, profile] {
         if (profiles_->onProfileButton(profile)) {
-            runOnUiThread(this, [this] { markProfileButtons(app_.state.activeProfileIndex); });
+            runOnUiThread(this, [this, profile] {
+                markProfileButtons(app_.state.activeProfileIndex);
+                // Lighting and colour writes go to the profile now shown.
+                lightingPanel_->turnToProfile(profile);
+            });
         }
     });
 }
@@ -669,15 +682,6 @@ void CTesseraDlg::showLanguageMessage(const std::string& textKey) {
     MessageBoxes::inform(this, QString::fromStdString(app_.lang.text(textKey)));
 }
 
-void CTesseraDlg::setLightingPanelOpen(bool open) {
-    lighting_.state().panelOpen = open;
-    if (!open) {
-        previewTimer_.stop();
-    } else if (!previewTimer_.isActive()) {
-        previewTimer_.start(kPreviewFirstMs);
-    }
-}
-
 WorkingProfile CTesseraDlg::workingProfileCopy() const {
     std::lock_guard lock(app_.state.workingProfileLock);
     return working_;
@@ -703,7 +707,11 @@ void CTesseraDlg::pendingChangesChanged(bool pending) {
     });
 }
 
-void CTesseraDlg::keysReset() {}
+void CTesseraDlg::keysReset() {
+    // The default button with the lighting panel open: the lighting defaults go out before
+    // the apply that follows.
+    if (lightingPanel_) lightingPanel_->restoreDefaults();
+}
 
 void CTesseraDlg::profileMenuChanged(const ProfileMenuModel& menu) {
     runOnUiThread(this, [&] {

@@ -39,6 +39,7 @@ class DeviceLink;
 class InstanceServer;
 class KeyAssignments;
 class KeyButtonPanel;
+class LightingPanel;
 class MessageBoxPrompter;
 class ProfileManager;
 class WindowPortBridge;
@@ -96,16 +97,12 @@ class CTesseraDlg : public CBaseDialog, public ProfileWindows {
     void showBank(bool bankB);
     void showLanguageMessage(const std::string& textKey);
 
-    // While the lighting panel is open the effect preview runs every 50 ms; while it is
-    // closed no timer runs at all.
-    void setLightingPanelOpen(bool open);
-    bool previewRunning() const { return previewTimer_.isActive(); }
-
     // For tests and the skin's other panels.
     bool initDone() const { return initDone_.load(); }
     bool busy() const { return busy_; }
     CPngButton* button(int controlId) const;
     KeyButtonPanel* keyPanel() const { return keys_; }
+    LightingPanel* lightingPanel() const { return lightingPanel_; }
     CTrayIcon* trayIcon() const { return tray_; }
     CAboutDlg* aboutDialog() const;
     QMenu* profileMenu() const { return profileMenu_; }
@@ -141,10 +138,6 @@ class CTesseraDlg : public CBaseDialog, public ProfileWindows {
     void exitRequested();
     // A key button was clicked outside colour-selection mode: the key editor opens for it.
     void keyEditRequested(int controlId);
-    // The lighting state was read again (arrival, reload timer).
-    void lightingReread();
-    // One tick of the effect preview (only while the lighting panel is open).
-    void previewTick();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -159,6 +152,8 @@ class CTesseraDlg : public CBaseDialog, public ProfileWindows {
     // Runs `work` on a worker thread while the window keeps painting and the progress
     // picture turns; false (nothing run) while another transaction is under way.
     bool runTransaction(const std::function<void()>& work);
+    // The same, or after the running one when the window is busy; `done` follows on this thread.
+    void queueTransaction(std::function<void()> work, std::function<void()> done);
     void handleProfileMessage();
     void handleDeviceLost();
     void handleLed();
@@ -190,6 +185,7 @@ class CTesseraDlg : public CBaseDialog, public ProfileWindows {
     SkinStateImages images_;
     std::map<int, CPngButton*> buttons_;
     KeyButtonPanel* keys_ = nullptr;
+    LightingPanel* lightingPanel_ = nullptr;
     QLabel* progress_ = nullptr;
     std::vector<QPixmap> progressFrames_;
     int progressFrame_ = 0;
@@ -203,7 +199,6 @@ class CTesseraDlg : public CBaseDialog, public ProfileWindows {
 
     QTimer progressTimer_;
     QTimer reloadTimer_;
-    QTimer previewTimer_;
 
     std::atomic<bool> initDone_{false};
     bool busy_ = false;

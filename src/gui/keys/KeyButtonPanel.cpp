@@ -41,6 +41,18 @@ CPngButton* KeyButtonPanel::button(int controlId) const {
     return found == buttons_.end() ? nullptr : found->second;
 }
 
+void KeyButtonPanel::showKeyColour(int controlId, std::optional<QColor> colour) {
+    CPngButton* target = button(controlId);
+    if (target && target->keyColour() != colour) target->setKeyColour(colour);
+}
+
+void KeyButtonPanel::clearKeyColours() {
+    for (const auto& [id, target] : buttons_) {
+        showKeyColour(id, std::nullopt);
+        target->setSelected(false);
+    }
+}
+
 void KeyButtonPanel::refreshButton(int controlId, const WorkingProfile& working,
                                    const LanguageTables& lang, int profile, bool bankB,
                                    bool colourSelection) {
