@@ -28,6 +28,11 @@
 #include "gui/skin/SkinPlacement.h"
 #include "gui/widgets/CPngButton.h"
 
+// The panel's own small pictures live in a resource of this static library.
+static void initLightingResources() {
+    Q_INIT_RESOURCE(LightingPanel);
+}
+
 namespace tessera {
 
 namespace {
@@ -50,6 +55,8 @@ const QString kFieldStyle = QStringLiteral(
     "QComboBox,QLineEdit{background:#0c0e12;color:#e9ecf2;border:1px solid #262a34;"
     "border-radius:5px;padding:2px 6px;selection-background-color:#178f82;}"
     "QComboBox:focus,QLineEdit:focus{border-color:#36d6c3;}"
+    "QComboBox::drop-down{border:none;width:18px;}"
+    "QComboBox::down-arrow{image:url(:/lighting/combo-arrow.png);}"
     "QComboBox QAbstractItemView{background:#181b22;color:#e9ecf2;"
     "selection-background-color:#178f82;}");
 
@@ -79,6 +86,7 @@ QStringList panelPictureNames() {
 
 LightingPanel::LightingPanel(LightingPanelParts parts)
     : QObject(&parts.window), parts_(std::move(parts)) {
+    initLightingResources();
     const QString folder =
         parts_.skinFolder.endsWith('/') ? parts_.skinFolder : parts_.skinFolder + QLatin1Char('/');
     for (const QString& name : panelPictureNames()) {
@@ -210,6 +218,7 @@ void LightingPanel::createControls() {
         QLineEdit* edit = add<QLineEdit>(kRgbRed + i, rgbKeys[i]);
         edit->setStyleSheet(kFieldStyle);
         edit->setMaxLength(6);
+        edit->setPlaceholderText(QStringLiteral("RGB").mid(i, 1));
         connect(edit, &QLineEdit::textChanged, this,
                 [this, edit](const QString& text) { onRgbEdited(edit, text); });
         rgb_[static_cast<std::size_t>(i)] = edit;
