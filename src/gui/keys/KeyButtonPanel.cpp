@@ -31,6 +31,9 @@ CPngButton* KeyButtonPanel::add(QWidget& window, int controlId, const QString& s
     button->setObjectName(QStringLiteral("control%1").arg(controlId));
     button->setProperty("controlId", controlId);
     placeImageButton(*button, ini, skinKey, images);
+    // Its face covers it whole: the window's background need not be drawn under it first,
+    // which keeps the lighting preview's twenty repaints a second cheap.
+    button->setAttribute(Qt::WA_OpaquePaintEvent);
     connect(button, &CPngButton::clicked, this, [this, controlId] { emit keyClicked(controlId); });
     buttons_[controlId] = button;
     return button;

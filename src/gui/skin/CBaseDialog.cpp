@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
 #include <vector>
@@ -64,10 +65,12 @@ void CBaseDialog::releaseImages() {
     shape_ = QRegion();
 }
 
-void CBaseDialog::paintEvent(QPaintEvent*) {
+void CBaseDialog::paintEvent(QPaintEvent* event) {
     if (background_.isNull()) return;
     QPainter p(this);
-    p.drawImage(0, 0, background_);
+    // Only the parts to repaint: a whole-window draw is handed to worker threads every time,
+    // and the lighting preview repaints the keys twenty times a second.
+    for (const QRect& part : event->region()) p.drawImage(part.topLeft(), background_, part);
 }
 
 void CBaseDialog::mousePressEvent(QMouseEvent* event) {
