@@ -10,8 +10,10 @@
 #include <QtTest>
 #include <memory>
 
+#include "core/keys/ControlIds.h"
 #include "core/lighting/LightingBlock.h"
-#include "core/lighting/LightingControls.h"
+#include "gui/app/MainWindowContext.h"
+#include "gui/app/TransactionRunner.h"
 #include "gui/lighting/LightingPanel.h"
 #include "gui/lighting/PictureSlider.h"
 #include "support/IsolatedEnvironment.h"
@@ -32,9 +34,9 @@ struct Window {
     bool start() {
         if (!vkbd.running() || !harness.start(true).ok) return false;
         harness.window->showMainWindow();
-        panel = harness.window->lightingPanel();
+        panel = harness.window->findChild<LightingPanel*>();
         QTest::mouseClick(panel->control(control::kPanelSwitch), Qt::LeftButton);
-        return QTest::qWaitFor([&] { return panel->isOpen() && !harness.window->busy(); });
+        return QTest::qWaitFor([&] { return panel->isOpen() && !harness.window->runner().busy(); });
     }
 };
 Window* window = nullptr;
@@ -55,7 +57,7 @@ void previewTick(benchmark::State& state) {
     const int effect = static_cast<int>(state.range(0));
     auto* effects = qobject_cast<QComboBox*>(window->panel->control(control::kEffectList));
     effects->setCurrentIndex(
-        window->harness.window->lighting().effectTable().effectListIndex(effect));
+        window->harness.window->context().lighting.effectTable().effectListIndex(effect));
     for (auto _ : state) {
         window->panel->previewTick();
         QCoreApplication::processEvents();  // the repaint of the key buttons

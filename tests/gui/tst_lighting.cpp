@@ -12,14 +12,18 @@
 #include <fstream>
 
 #include "core/device/DeviceLink.h"
+#include "core/keys/ControlIds.h"
 #include "core/keys/KeyTables.h"
 #include "core/lighting/KeyColourModel.h"
 #include "core/lighting/LightingBlock.h"
-#include "core/lighting/LightingControls.h"
 #include "core/lighting/LightingPanelSwitch.h"
 #include "core/lighting/LightingTransaction.h"
 #include "core/lighting/UserModeFile.h"
+#include "gui/app/MainWindowContext.h"
+#include "gui/app/MainWindowControls.h"
+#include "gui/app/MainWindowEvents.h"
 #include "gui/app/MessageBoxes.h"
+#include "gui/app/TransactionRunner.h"
 #include "gui/keys/KeyButtonPanel.h"
 #include "gui/lighting/ColourPickerButton.h"
 #include "gui/lighting/LightingPanel.h"
@@ -101,7 +105,7 @@ struct Fixture {
         started = h.start(true).ok;
         if (started) {
             h.window->showMainWindow();
-            panel = h.window->lightingPanel();
+            panel = h.window->findChild<LightingPanel*>();
         }
     }
     template <class W = QWidget>
@@ -113,7 +117,7 @@ struct Fixture {
     }
     void selectEffect(int effect) {
         auto* list = control<QComboBox>(control::kEffectList);
-        list->setCurrentIndex(h.window->lighting().effectTable().effectListIndex(effect));
+        list->setCurrentIndex(h.window->context().lighting.effectTable().effectListIndex(effect));
     }
     // Moves a slider the way a mouse press at its position does.
     void moveSlider(int id, int position) {
@@ -122,8 +126,8 @@ struct Fixture {
         QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(x, slider->height() / 2));
     }
     void clickProfile(int profile) {
-        QTest::mouseClick(h.window->button(ctl::kProfile1 + profile), Qt::LeftButton);
-        QTRY_VERIFY(!h.window->busy());
+        QTest::mouseClick(h.window->button(control::kProfile1 + profile), Qt::LeftButton);
+        QTRY_VERIFY(!h.window->runner().busy());
     }
     UserModeFile userModes(int profile) const {
         return UserModeFile::ofProfile(h.app->paths, profile);
@@ -222,13 +226,13 @@ void TestLighting::eachControlWritesOneTransactionOnTheSelectedProfile() {
         {"effect 12 alone", 0, [](Fixture& x) { x.selectEffect(12); }, {{kWriteParam, 0, {12}}}},
     };
     for (const Case& c : cases) {
-        if (f.h.app->state.selectedProfile != c.profile) f.clickProfile(c.profile);
-        QCOMPARE(f.h.app->state.selectedProfile.load(), c.profile);
+        if (f.h.app->keyboard.selectedProfile != c.profile) f.clickProfile(c.profile);
+        QCOMPARE(f.h.app->keyboard.selectedProfile.load(), c.profile);
         f.openPanel();
         QTRY_VERIFY(f.panel->isOpen());
         f.vkbd.clearTrace();
         c.action(f);
-        QTRY_VERIFY(!f.h.window->busy());
+        QTRY_VERIFY(!f.h.window->runner().busy());
         const std::vector<Transaction> sent = transactions(f.vkbd);
         QVERIFY2(sent.size() == 1 && sent.front() == c.expected,
                  qPrintable(QStringLiteral("%1: %2").arg(c.name, describe(sent))));
@@ -304,7 +308,7 @@ void TestLighting::visibilityFollowsTheEffect() {
     f.openPanel();
     QTRY_VERIFY(f.panel->isOpen());
     f.selectEffect(effect);
-    QTRY_VERIFY(!f.h.window->busy());
+    QTRY_VERIFY(!f.h.window->runner().busy());
     for (int id : ruled) {
         QVERIFY2(f.control(id)->isVisible() == shown.contains(id),
                  qPrintable(QStringLiteral("control %1 with effect %2").arg(id).arg(effect)));
@@ -327,38 +331,38 @@ void TestLighting::visibilityFollowsTheEffect() {
 void TestLighting::paintingKeys() {
     Fixture f;
     QVERIFY(f.started);
-    KeyButtonPanel* keys = f.h.window->keyPanel();
-    QSignalSpy editor(f.h.window.get(), &CTesseraDlg::keyEditRequested);
+    KeyButtonPanel* keys = (&f.h.window->controls().keys());
+    QSignalSpy editor(&f.h.window->events(), &MainWindowEvents::keyEditRequested);
     f.openPanel();
     QTRY_VERIFY(f.panel->isOpen());
     // Not on the user-defined effect: a click paints nothing and opens no editor.
     f.selectEffect(1);
-    QTRY_VERIFY(!f.h.window->busy());
+    QTRY_VERIFY(!f.h.window->runner().busy());
     f.vkbd.clearTrace();
     QTest::mouseClick(keys->button(kKeyA), Qt::LeftButton);
     QVERIFY(transactions(f.vkbd).empty());
     QCOMPARE(editor.count(), 0);
 
     f.selectEffect(20);
-    QTRY_VERIFY(!f.h.window->busy());
+    QTRY_VERIFY(!f.h.window->runner().busy());
     const QColor paint = ColourPickerButton::palette()[7];  // blue
     struct Case {
         int profile;
         int controlId;
     };
     for (const Case c : {Case{0, kKeyA}, Case{1, kFnControlId}, Case{2, kKeyA}}) {
-        if (f.h.app->state.selectedProfile != c.profile) {
+        if (f.h.app->keyboard.selectedProfile != c.profile) {
             f.clickProfile(c.profile);
             f.openPanel();
             QTRY_VERIFY(f.panel->isOpen());
             f.selectEffect(20);
-            QTRY_VERIFY(!f.h.window->busy());
+            QTRY_VERIFY(!f.h.window->runner().busy());
         }
         // Each profile's mode has its own paint colour.
         f.control<ColourPickerButton>(control::kPaintColour)->pickFromPalette(7);
         f.vkbd.clearTrace();
         QTest::mouseClick(keys->button(c.controlId), Qt::LeftButton);
-        QTRY_VERIFY(!f.h.window->busy());
+        QTRY_VERIFY(!f.h.window->runner().busy());
         const int slot = slotOf(c.controlId);
         const std::vector<Transaction> sent = transactions(f.vkbd);
         const Transaction expected = {
@@ -395,14 +399,14 @@ void TestLighting::userModesSelectRenameAndRecolour() {
     f.openPanel();
     QTRY_VERIFY(f.panel->isOpen());
     f.selectEffect(20);
-    QTRY_VERIFY(!f.h.window->busy());
+    QTRY_VERIFY(!f.h.window->runner().busy());
     auto* modes = f.control<QComboBox>(control::kUserModeList);
     QCOMPARE(modes->count(), kUserModeCount);
 
     // Selecting mode 3 stores it and sends the whole page of the selected profile.
     f.vkbd.clearTrace();
     modes->activated(3);
-    QTRY_VERIFY(!f.h.window->busy());
+    QTRY_VERIFY(!f.h.window->runner().busy());
     QCOMPARE(f.userModes(0).presentMode(), 3);
     std::vector<Transaction> sent = transactions(f.vkbd);
     QCOMPARE(sent.size(), std::size_t{1});
@@ -420,21 +424,21 @@ void TestLighting::userModesSelectRenameAndRecolour() {
     // sends nothing.
     QTest::mouseClick(f.control(control::kToolBase), Qt::LeftButton);
     QCOMPARE(f.control<PictureButton>(control::kToolBase)->pictureName(), "user2down.bmp");
-    QTest::mouseClick(f.h.window->keyPanel()->button(kKeyA), Qt::LeftButton);
-    QTRY_VERIFY(!f.h.window->busy());
+    QTest::mouseClick((&f.h.window->controls().keys())->button(kKeyA), Qt::LeftButton);
+    QTRY_VERIFY(!f.h.window->runner().busy());
     ColourPickerButton::setNextDialogAnswer(QColor(10, 20, 30));
     f.vkbd.clearTrace();
     f.control<ColourPickerButton>(control::kBaseColour)->pickOther();
-    QTRY_VERIFY(!f.h.window->busy());
+    QTRY_VERIFY(!f.h.window->runner().busy());
     sent = transactions(f.vkbd);
     QCOMPARE(sent.size(), std::size_t{1});
-    QCOMPARE(f.h.window->keyPanel()->button(kKeyA)->keyColour(),
+    QCOMPARE((&f.h.window->controls().keys())->button(kKeyA)->keyColour(),
              std::optional<QColor>(QColor(10, 20, 30)));
     QCOMPARE(f.userModes(0).keyColour(3, slotOf(kKeyA)).colour, makeColour(10, 20, 30));
     f.vkbd.clearTrace();
     ColourPickerButton::setNextDialogAnswer(QColor(10, 20, 30));
     f.control<ColourPickerButton>(control::kBaseColour)->pickOther();
-    QTRY_VERIFY(!f.h.window->busy());
+    QTRY_VERIFY(!f.h.window->runner().busy());
     QVERIFY(transactions(f.vkbd).empty());
 }
 
@@ -443,7 +447,7 @@ void TestLighting::keyboardNotificationRefreshesThePanel() {
     QVERIFY(f.started);
     QSignalSpy refreshed(f.panel, &LightingPanel::refreshed);
     // The keyboard changes its own lighting (here by a write the panel knows nothing of).
-    LightingTransaction().param(1, {3}).param(15, {1}).send(*f.h.window->link());
+    LightingTransaction().param(1, {3}).param(15, {1}).send(*(&f.h.window->context().link));
     f.vkbd.ctl({"consumer", "0401"});
     QTRY_VERIFY(refreshed.count() >= 1);
     QCOMPARE(f.control<PictureSlider>(control::kBrightnessSlider)->position(), 3);
@@ -473,8 +477,8 @@ void TestLighting::profileButtonTurnsThePanel() {
     QTRY_VERIFY(f.panel->isOpen());
     f.vkbd.clearTrace();
     f.clickProfile(2);
-    QTRY_VERIFY(!f.h.window->busy());
-    QCOMPARE(f.h.app->state.selectedProfile.load(), 2);
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    QCOMPARE(f.h.app->keyboard.selectedProfile.load(), 2);
     QVERIFY(!f.panel->isOpen());
     QCOMPARE(readPanelSwitchValue(f.h.app->paths.userIni), 0);
     // Profile 2's page went out, and the next write goes to profile 2.
@@ -483,7 +487,7 @@ void TestLighting::profileButtonTurnsThePanel() {
     QCOMPARE(sent.back().front().offset, 2 * 512);
     f.vkbd.clearTrace();
     QTest::mouseClick(f.control(control::kReportRate4), Qt::LeftButton);
-    QTRY_VERIFY(!f.h.window->busy());
+    QTRY_VERIFY(!f.h.window->runner().busy());
     QCOMPARE(transactions(f.vkbd).front().front().offset, 2 * 42 + 15);
 }
 
@@ -494,11 +498,11 @@ void TestLighting::defaultButtonRestoresTheLightingDefaults() {
     QTRY_VERIFY(f.panel->isOpen());
     f.selectEffect(12);
     f.moveSlider(control::kBrightnessSlider, 4);
-    QTRY_VERIFY(!f.h.window->busy());
+    QTRY_VERIFY(!f.h.window->runner().busy());
     f.vkbd.clearTrace();
     MessageBoxes::setNextAnswer(Answer::Yes);
-    QTest::mouseClick(f.h.window->button(ctl::kDefault), Qt::LeftButton);
-    QTRY_VERIFY(!f.h.window->busy());
+    QTest::mouseClick(f.h.window->button(control::kDefault), Qt::LeftButton);
+    QTRY_VERIFY(!f.h.window->runner().busy());
     const std::vector<Transaction> sent = transactions(f.vkbd);
     // Effect 1 with the colour flag as it stood, the default user modes' page, the default
     // record, then the key apply.
@@ -520,7 +524,7 @@ void TestLighting::storedOpenPanelHasItsSwitch() {
     std::filesystem::create_directories(h.app->paths.userFolder);
     QVERIFY(writePanelSwitch(h.app->paths.userIni, true));
     QVERIFY(h.start(true).ok);
-    LightingPanel* panel = h.window->lightingPanel();
+    LightingPanel* panel = h.window->findChild<LightingPanel*>();
     QTRY_VERIFY(panel->isOpen());
     auto* toggle = qobject_cast<PictureButton*>(panel->control(control::kPanelSwitch));
     QVERIFY(toggle && toggle->isVisibleTo(h.window.get()));
@@ -531,8 +535,8 @@ void TestLighting::storedOpenPanelHasItsSwitch() {
     QTest::mouseClick(toggle, Qt::LeftButton);
     QVERIFY(!panel->isOpen());
     QCOMPARE(toggle->pictureName(), QStringLiteral("dengup.bmp"));
-    QSignalSpy editor(h.window.get(), &CTesseraDlg::keyEditRequested);
-    QTest::mouseClick(h.window->keyPanel()->button(kKeyA), Qt::LeftButton);
+    QSignalSpy editor(&h.window->events(), &MainWindowEvents::keyEditRequested);
+    QTest::mouseClick((&h.window->controls().keys())->button(kKeyA), Qt::LeftButton);
     QCOMPARE(editor.count(), 1);
 }
 
@@ -544,9 +548,9 @@ void TestLighting::previewRunsOnlyWhileOpenAndShown() {
     QTRY_VERIFY(f.panel->isOpen());
     QVERIFY(f.panel->previewRunning());
     f.selectEffect(4);  // every key the same colour, moving along the rainbow
-    QTRY_VERIFY(!f.h.window->busy());
-    CPngButton* a = f.h.window->keyPanel()->button(kKeyA);
-    CPngButton* esc = f.h.window->keyPanel()->button(1022);
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    CPngButton* a = (&f.h.window->controls().keys())->button(kKeyA);
+    CPngButton* esc = (&f.h.window->controls().keys())->button(1022);
     QTRY_VERIFY(a->keyColour().has_value());
     const QColor first = *a->keyColour();
     QCOMPARE(esc->keyColour(), a->keyColour());
@@ -565,7 +569,7 @@ void TestLighting::previewRunsOnlyWhileOpenAndShown() {
 void TestLighting::flipViewToggles() {
     Fixture f;
     QVERIFY(f.started);
-    CPngButton* f1 = f.h.window->keyPanel()->button(1010);
+    CPngButton* f1 = (&f.h.window->controls().keys())->button(1010);
     QVERIFY(f1->isEnabled());
     QTest::mouseClick(f.control(control::kFlip2), Qt::LeftButton);
     QVERIFY(!f1->isEnabled());
@@ -594,17 +598,17 @@ void TestLighting::badInputIsShownSanely() {
     // A brightness of 9 and a speed of 7 from the keyboard: the sliders sit at their ends and
     // the keyboard's values stay until the user moves a slider.
     QSignalSpy refreshed(f.panel, &LightingPanel::refreshed);
-    LightingTransaction().param(1, {9}).param(2, {7}).send(*f.h.window->link());
+    LightingTransaction().param(1, {9}).param(2, {7}).send(*(&f.h.window->context().link));
     f.vkbd.ctl({"consumer", "0401"});
     QTRY_VERIFY(refreshed.count() >= 1);
     QCOMPARE(f.control<PictureSlider>(control::kBrightnessSlider)->position(), 4);
     QCOMPARE(f.control<PictureSlider>(control::kSpeedSlider)->position(), 0);
-    QCOMPARE(f.h.window->lighting().state().brightness, 9);
+    QCOMPARE(f.h.window->context().lighting.state().brightness, 9);
     f.openPanel();
     QTRY_VERIFY(f.panel->isOpen());
     f.vkbd.clearTrace();
     f.moveSlider(control::kBrightnessSlider, 4);
-    QTRY_VERIFY(!f.h.window->busy());
+    QTRY_VERIFY(!f.h.window->runner().busy());
     QCOMPARE(transactions(f.vkbd).size(), std::size_t{1});
 
     // A hand-edited, truncated user-mode file: colours outside 0..255 held at the ends, a
@@ -616,23 +620,23 @@ void TestLighting::badInputIsShownSanely() {
             << slotOf(kKeyA) << "=0,0,999,0\n[Mode1";
     }
     f.selectEffect(20);
-    QTRY_VERIFY(!f.h.window->busy());
+    QTRY_VERIFY(!f.h.window->runner().busy());
     f.clickProfile(1);
     f.clickProfile(0);
-    QTRY_VERIFY(!f.h.window->busy());
+    QTRY_VERIFY(!f.h.window->runner().busy());
     f.openPanel();
     QTRY_VERIFY(f.panel->isOpen());
     auto* modes = f.control<QComboBox>(control::kUserModeList);
     QCOMPARE(modes->itemText(0), QStringLiteral("Evening"));
     QCOMPARE(modes->currentIndex(), 0);
     QCOMPARE(f.control<ColourPickerButton>(control::kBaseColour)->colour(), QColor(255, 0, 20));
-    KeyButtonPanel* keys = f.h.window->keyPanel();
+    KeyButtonPanel* keys = (&f.h.window->controls().keys());
     QCOMPARE(keys->button(kKeyA)->keyColour(), std::optional<QColor>(QColor(0, 0, 255)));
     QCOMPARE(keys->button(1059)->keyColour(), std::optional<QColor>(QColor(255, 0, 0)));
     // Tool 7 paints nothing and sends nothing.
     f.vkbd.clearTrace();
     QTest::mouseClick(keys->button(kKeyA), Qt::LeftButton);
-    QTRY_VERIFY(!f.h.window->busy());
+    QTRY_VERIFY(!f.h.window->runner().busy());
     QVERIFY(transactions(f.vkbd).empty());
 }
 

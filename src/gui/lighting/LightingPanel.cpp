@@ -16,15 +16,25 @@
 #include "core/lighting/KeyColourModel.h"
 #include "core/lighting/LightingArrival.h"
 #include "core/lighting/LightingBlock.h"
-#include "core/lighting/LightingControls.h"
+#include "core/keys/ControlIds.h"
 #include "core/lighting/LightingPanelModel.h"
 #include "core/lighting/LightingPanelView.h"
 #include "core/lighting/LightingRestore.h"
+#include "core/platform/PathTable.h"
+#include "core/profiles/ProfileContext.h"
+#include "core/profiles/ProfileManager.h"
+#include "core/profiles/ProfileWindows.h"
+#include "gui/app/AppServices.h"
+#include "gui/app/MainWindowContext.h"
+#include "gui/app/MainWindowControls.h"
+#include "gui/app/MainWindowEvents.h"
+#include "gui/app/TransactionRunner.h"
 #include "gui/app/UiThread.h"
 #include "gui/keys/KeyButtonPanel.h"
 #include "gui/lighting/ColourPickerButton.h"
 #include "gui/lighting/PictureButton.h"
 #include "gui/lighting/PictureSlider.h"
+#include "gui/skin/CBaseDialog.h"
 #include "gui/skin/SkinPlacement.h"
 #include "gui/widgets/CPngButton.h"
 
@@ -84,11 +94,12 @@ QStringList panelPictureNames() {
 
 }  // namespace
 
-LightingPanel::LightingPanel(LightingPanelParts parts)
-    : QObject(&parts.window), parts_(std::move(parts)) {
+LightingPanel::LightingPanel(MainWindowContext& context)
+    : QObject(&context.window), context_(context) {
     initLightingResources();
-    const QString folder =
-        parts_.skinFolder.endsWith('/') ? parts_.skinFolder : parts_.skinFolder + QLatin1Char('/');
+    const QString folder = context_.window.skinFolder().endsWith('/')
+                               ? context_.window.skinFolder()
+                               : context_.window.skinFolder() + QLatin1Char('/');
     for (const QString& name : panelPictureNames()) {
         QPixmap pixmap(folder + name);
         if (!pixmap.isNull()) pictures_.insert(name, pixmap);
@@ -100,7 +111,7 @@ LightingPanel::LightingPanel(LightingPanelParts parts)
     previewTimer_.setSingleShot(true);
     previewTimer_.setTimerType(Qt::PreciseTimer);
     connect(&previewTimer_, &QTimer::timeout, this, &LightingPanel::previewTick);
-    parts_.window.installEventFilter(this);
+    context_.window.installEventFilter(this);
     refresh();
 }
 
@@ -118,10 +129,10 @@ void LightingPanel::show(PictureButton* target, const std::string& name) const {
 
 template <class Widget>
 Widget* LightingPanel::add(int controlId, const char* skinKey) {
-    auto* widget = new Widget(&parts_.window);
+    auto* widget = new Widget(&context_.window);
     widget->setObjectName(QStringLiteral("control%1").arg(controlId));
     widget->setProperty("controlId", controlId);
-    placeControl(*widget, parts_.ini, QString::fromLatin1(skinKey));
+    placeControl(*widget, context_.window.ini(), QString::fromLatin1(skinKey));
     widget->hide();
     controls_[controlId] = widget;
     return widget;
@@ -253,11 +264,12 @@ void LightingPanel::createReportRateAndFlip() {
     group->setExclusive(true);
     const char* rateKeys[4] = {"FUNC_REPORT1", "FUNC_REPORT2", "FUNC_REPORT3", "FUNC_REPORT4"};
     for (int i = 0; i < 4; ++i) {
-        auto* rate = new CPngButton(&parts_.window);
+        auto* rate = new CPngButton(&context_.window);
         const int id = kReportRateButtons[static_cast<std::size_t>(i)];
         rate->setObjectName(QStringLiteral("control%1").arg(id));
         rate->setProperty("controlId", id);
-        placeImageButton(*rate, parts_.ini, QString::fromLatin1(rateKeys[i]), parts_.images);
+        placeImageButton(*rate, context_.window.ini(), QString::fromLatin1(rateKeys[i]),
+                         context_.images);
         rate->setCheckable(true);
         group->addButton(rate, i);
         connect(rate, &CPngButton::toggled, rate, &CPngButton::setSelected);
@@ -269,10 +281,10 @@ void LightingPanel::createReportRateAndFlip() {
     const std::pair<int, const char*> flips[] = {
         {kFlip0, "FLIP_0"}, {kFlip1, "FLIP_1"}, {kFlip2, "FLIP_2"}};
     for (const auto& [id, key] : flips) {
-        auto* flip = new CPngButton(&parts_.window);
+        auto* flip = new CPngButton(&context_.window);
         flip->setObjectName(QStringLiteral("control%1").arg(id));
         flip->setProperty("controlId", id);
-        placeImageButton(*flip, parts_.ini, QString::fromLatin1(key), parts_.images);
+        placeImageButton(*flip, context_.window.ini(), QString::fromLatin1(key), context_.images);
         controls_[id] = flip;
         if (id == kFlip0) {
             flip->setAttribute(Qt::WA_TransparentForMouseEvents);  // an indicator only
@@ -280,14 +292,14 @@ void LightingPanel::createReportRateAndFlip() {
             connect(flip, &CPngButton::clicked, this, &LightingPanel::onFlip);
         }
     }
-    leftArrow_ = new CPngButton(&parts_.window);
-    rightArrow_ = new CPngButton(&parts_.window);
+    leftArrow_ = new CPngButton(&context_.window);
+    rightArrow_ = new CPngButton(&context_.window);
     leftArrow_->setObjectName(QStringLiteral("LEFT_ARROW"));
     rightArrow_->setObjectName(QStringLiteral("RIGHT_ARROW"));
     for (CPngButton* arrow : {leftArrow_, rightArrow_}) {
         arrow->setAttribute(Qt::WA_TransparentForMouseEvents);  // they show the flip view
     }
-    applyFlipView(FlipView(parts_.settings).stored());
+    applyFlipView(FlipView(context_.app.settings).stored());
 }
 
 QWidget* LightingPanel::control(int controlId) const {
@@ -296,60 +308,68 @@ QWidget* LightingPanel::control(int controlId) const {
 }
 
 bool LightingPanel::isOpen() const {
-    return parts_.block.state().panelOpen;
+    return context_.lighting.state().panelOpen;
 }
 
 int LightingPanel::profile() const {
-    return parts_.link.state().selectedProfile.load();
+    return context_.link.keyboard().selectedProfile.load();
 }
 
 int LightingPanel::selectedEffect() const {
-    return parts_.block.effectTable().effectAt(effects_->currentIndex());
+    return context_.lighting.effectTable().effectAt(effects_->currentIndex());
 }
 
 bool LightingPanel::userEffectSelected() const {
     const int index = effects_->currentIndex();
-    return index >= 0 && index == parts_.block.effectTable().effectListIndex(kUserDefinedEffect);
+    return index >= 0 &&
+           index == context_.lighting.effectTable().effectListIndex(kUserDefinedEffect);
 }
 
 // ---- Sending and reading ----
 
+void LightingPanel::run(std::function<void()> work, std::function<void()> done) {
+    TransactionRunner& runner = context_.runner;
+    runner.whenIdle([&runner, work = std::move(work), done = std::move(done)] {
+        if (runner.run(work) && done) done();
+    });
+}
+
 void LightingPanel::send(LightingTransaction transaction) {
     if (transaction.empty()) return;
-    DeviceLink& link = parts_.link;
+    DeviceLink& link = context_.link;
     auto shared = std::make_shared<LightingTransaction>(std::move(transaction));
-    parts_.run([&link, shared] { shared->send(link); }, {});
+    run([&link, shared] { shared->send(link); }, {});
 }
 
 void LightingPanel::readAndRefresh(std::function<void(LightingBlock&, KeyColourModel&)> read,
                                    std::function<void()> after) {
     // The read fills copies on the worker; the window's state changes only on its own thread.
-    auto block = std::make_shared<LightingBlock>(parts_.block);
-    auto colours = std::make_shared<KeyColourModel>(parts_.colours);
-    parts_.run([block, colours, read] { read(*block, *colours); },
-               [this, block, colours, after] {
-                   const bool wasOpen = isOpen();
-                   parts_.block = *block;
-                   parts_.colours = *colours;
-                   preview_.restartPreview();
-                   refresh();
-                   if (isOpen() != wasOpen) setOpen(isOpen());
-                   if (after) after();
-                   emit refreshed();
-               });
+    auto block = std::make_shared<LightingBlock>(context_.lighting);
+    auto colours = std::make_shared<KeyColourModel>(context_.colours);
+    run([block, colours, read] { read(*block, *colours); },
+        [this, block, colours, after] {
+            const bool wasOpen = isOpen();
+            context_.lighting = *block;
+            context_.colours = *colours;
+            preview_.restartPreview();
+            refresh();
+            if (isOpen() != wasOpen) setOpen(isOpen());
+            if (after) after();
+            emit refreshed();
+        });
 }
 
 void LightingPanel::readOnArrival() {
-    DeviceLink& link = parts_.link;
-    const std::string file = parts_.lightingSettingsFile;
+    DeviceLink& link = context_.link;
+    const std::string file = context_.app.paths.userIni;
     readAndRefresh([&link, file](LightingBlock& block, KeyColourModel& colours) {
         readLightingOnArrival(link, block, colours, file);
     });
 }
 
 void LightingPanel::reread() {
-    DeviceLink& link = parts_.link;
-    const std::string file = parts_.lightingSettingsFile;
+    DeviceLink& link = context_.link;
+    const std::string file = context_.app.paths.userIni;
     readAndRefresh([&link, file](LightingBlock& block, KeyColourModel&) {
         rereadLighting(link, block, file);
     });
@@ -357,12 +377,12 @@ void LightingPanel::reread() {
 
 void LightingPanel::turnToProfile(int profile) {
     if (profile < 0 || profile >= kProfileCount) return;
-    DeviceLink& link = parts_.link;
+    DeviceLink& link = context_.link;
     if (isOpen()) setOpen(false);
-    const std::string file = parts_.lightingSettingsFile;
+    const std::string file = context_.app.paths.userIni;
     readAndRefresh([&link, file, profile](LightingBlock& block, KeyColourModel& colours) {
         // Writes queued before this one still go to the profile they were made on.
-        link.state().selectedProfile = profile;
+        link.keyboard().selectedProfile = profile;
         if (rereadLighting(link, block, file) != 0 || !block.supportsUserModes()) return;
         colours.loadUserModeNames(profile);
         colours.loadUserMode(profile).send(link);
@@ -376,27 +396,27 @@ void LightingPanel::restoreDefaults() {
         {
             // The list shows effect 1 before its write goes out.
             const QSignalBlocker quiet(effects_);
-            effects_->setCurrentIndex(parts_.block.effectTable().effectListIndex(1));
+            effects_->setCurrentIndex(context_.lighting.effectTable().effectListIndex(1));
         }
         clearKeyButtons();
-        sequence = restoreLightingDefaults(parts_.block, parts_.colours, profile());
+        sequence = restoreLightingDefaults(context_.lighting, context_.colours, profile());
         preview_.restartPreview();
         refresh();
         refreshToolBar();
     });
-    for (const LightingTransaction& transaction : sequence) transaction.send(parts_.link);
+    for (const LightingTransaction& transaction : sequence) transaction.send(context_.link);
 }
 
 // ---- Refresh ----
 
 void LightingPanel::refresh() {
-    const LightingState& state = parts_.block.state();
-    const EffectTable table = parts_.block.effectTable();
+    const LightingState& state = context_.lighting.state();
+    const EffectTable table = context_.lighting.effectTable();
     const LightingPanelPresentation view = presentPanel(state, table);
     {
         const QSignalBlocker quiet(effects_);
         const std::vector<std::string> names =
-            effectNames(table, parts_.lang, parts_.lang.languageIndex());
+            effectNames(table, context_.app.lang, context_.app.lang.languageIndex());
         effects_->clear();
         for (const std::string& name : names) effects_->addItem(QString::fromStdString(name));
         if (view.effectSelection)
@@ -431,7 +451,7 @@ void LightingPanel::refresh() {
     refreshToolBar();
     for (std::size_t i = 0; i < swatches_.size(); ++i) show(swatches_[i], view.swatches[i]);
     if (state.colourChoice < 0 || state.colourChoice > 3) {
-        parts_.block.state().colourChoice = 0;
+        context_.lighting.state().colourChoice = 0;
     }
     show(switch_, view.panelSwitchPicture);
     applyVisibility();
@@ -439,7 +459,7 @@ void LightingPanel::refresh() {
 }
 
 void LightingPanel::refreshToolBar() {
-    const KeyColourModel& colours = parts_.colours;
+    const KeyColourModel& colours = context_.colours;
     {
         const QSignalBlocker quiet(userModes_);
         userModes_->clear();
@@ -472,11 +492,11 @@ void LightingPanel::applyLanguage(int index) {
     };
     for (const auto& [id, key] : captions) {
         static_cast<QLabel*>(control(id))
-            ->setText(QString::fromStdString(parts_.lang.lightText(key, index)));
+            ->setText(QString::fromStdString(context_.app.lang.lightText(key, index)));
     }
     const QSignalBlocker quiet(effects_);
     const std::vector<std::string> names =
-        effectNames(parts_.block.effectTable(), parts_.lang, index);
+        effectNames(context_.lighting.effectTable(), context_.app.lang, index);
     for (int i = 0; i < effects_->count() && i < static_cast<int>(names.size()); ++i) {
         effects_->setItemText(i, QString::fromStdString(names[static_cast<std::size_t>(i)]));
     }
@@ -484,7 +504,7 @@ void LightingPanel::applyLanguage(int index) {
 
 void LightingPanel::applyVisibility() {
     const bool open = isOpen();
-    const int effect = parts_.block.state().effect;
+    const int effect = context_.lighting.state().effect;
     placeDirection();
     showDirectionPictures();
     for (const int id : panelRuleControls()) {
@@ -495,17 +515,17 @@ void LightingPanel::applyVisibility() {
 }
 
 void LightingPanel::placeDirection() {
-    const DirectionLayoutKeys keys = directionLayoutKeys(parts_.block.state().effect);
-    moveKeepSize(*directionLabel_, parts_.ini,
+    const DirectionLayoutKeys keys = directionLayoutKeys(context_.lighting.state().effect);
+    moveKeepSize(*directionLabel_, context_.window.ini(),
                  QString::fromLatin1(keys.caption.data(), keys.caption.size()));
-    moveKeepSize(*directionFirst_, parts_.ini,
+    moveKeepSize(*directionFirst_, context_.window.ini(),
                  QString::fromLatin1(keys.first.data(), keys.first.size()));
-    moveKeepSize(*directionSecond_, parts_.ini,
+    moveKeepSize(*directionSecond_, context_.window.ini(),
                  QString::fromLatin1(keys.second.data(), keys.second.size()));
 }
 
 void LightingPanel::showDirectionPictures() {
-    const LightingState& state = parts_.block.state();
+    const LightingState& state = context_.lighting.state();
     const PicturePair pictures = directionPictures(state.effect, state.direction);
     show(directionFirst_, pictures.first);
     show(directionSecond_, pictures.second);
@@ -518,45 +538,46 @@ void LightingPanel::togglePanel() {
         setOpen(false);
         return;
     }
-    auto accepted = std::make_shared<bool>(true);
-    std::function<bool()> reselect = parts_.reselectActiveProfile;
-    parts_.run(
-        [accepted, reselect] {
-            if (reselect) *accepted = reselect();
-        },
+    // The keyboard's active profile is selected again first; that may ask about unsaved
+    // key assignments, or refuse while a dialog is open.
+    auto accepted = std::make_shared<bool>(false);
+    ProfileManager& profiles = context_.profileManager;
+    const int active = context_.link.keyboard().activeProfileIndex;
+    run([accepted, &profiles, active] { *accepted = profiles.onProfileButton(active); },
         [this, accepted] {
             if (*accepted && !isOpen()) setOpen(true);
         });
 }
 
 void LightingPanel::setOpen(bool open) {
-    LightingPanelModel(parts_.block.state()).setPanelOpen(open, parts_.lightingSettingsFile);
+    LightingPanelModel(context_.lighting.state()).setPanelOpen(open, context_.app.paths.userIni);
     show(switch_, panelSwitchPicture(open));
     clearKeyButtons();
     if (open) {
         // The list's selection decides, as the user sees it.
         const int listed = selectedEffect();
-        if (listed != 0) parts_.block.state().effect = listed;
+        if (listed != 0) context_.lighting.state().effect = listed;
         if (userEffectSelected()) paintKeyButtons();
-        baseColour_->setColour(toQColor(parts_.colours.settings().baseColour));
+        baseColour_->setColour(toQColor(context_.colours.settings().baseColour));
         preview_.restartPreview();
-    } else if (parts_.showKeyAssignments) {
-        parts_.showKeyAssignments();
+    } else {
+        context_.profiles.windows.refreshKeyButtons();
     }
     applyVisibility();
     updatePreviewTimer();
+    emit context_.events.lightingPanelSwitched(open);
 }
 
 void LightingPanel::clearKeyButtons() {
-    parts_.keys.clearKeyColours();
+    context_.controls.keys().clearKeyColours();
     keysCleared_ = true;
 }
 
 void LightingPanel::paintKeyButtons() {
     const int p = profile();
     for (const ColourButton& button : colourButtons()) {
-        parts_.keys.showKeyColour(button.controlId,
-                                  toQColor(parts_.colours.buttonColour(p, button.controlId)));
+        context_.controls.keys().showKeyColour(
+            button.controlId, toQColor(context_.colours.buttonColour(p, button.controlId)));
     }
     keysCleared_ = false;
 }
@@ -564,15 +585,15 @@ void LightingPanel::paintKeyButtons() {
 void LightingPanel::paintKey(int controlId) {
     if (!isOpen()) return;
     const int p = profile();
-    LightingTransaction transaction = parts_.colours.paintKey(p, controlId, userEffectSelected());
+    LightingTransaction transaction = context_.colours.paintKey(p, controlId, userEffectSelected());
     if (transaction.empty()) return;
-    const QColor colour = toQColor(parts_.colours.buttonColour(p, controlId));
-    parts_.keys.showKeyColour(controlId, colour);
+    const QColor colour = toQColor(context_.colours.buttonColour(p, controlId));
+    context_.controls.keys().showKeyColour(controlId, colour);
     // The right Win key shares the Fn key's slot: both show it.
     for (const ColourButton& button : colourButtons()) {
         if (button.slot ==
             colourButtons()[static_cast<std::size_t>(colourButtonIndex(controlId))].slot) {
-            parts_.keys.showKeyColour(button.controlId, colour);
+            context_.controls.keys().showKeyColour(button.controlId, colour);
         }
     }
     send(std::move(transaction));
@@ -581,7 +602,7 @@ void LightingPanel::paintKey(int controlId) {
 // ---- Preview ----
 
 bool LightingPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &parts_.window &&
+    if (watched == &context_.window &&
         (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
         updatePreviewTimer();
     }
@@ -589,7 +610,7 @@ bool LightingPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void LightingPanel::updatePreviewTimer() {
-    const bool wanted = isOpen() && parts_.window.isVisible();
+    const bool wanted = isOpen() && context_.window.isVisible();
     if (!wanted) {
         previewTimer_.stop();
     } else if (!previewTimer_.isActive()) {
@@ -598,8 +619,8 @@ void LightingPanel::updatePreviewTimer() {
 }
 
 void LightingPanel::previewTick() {
-    if (!isOpen() || !parts_.window.isVisible()) return;  // stays asleep until opened or shown
-    const LightingState& state = parts_.block.state();
+    if (!isOpen() || !context_.window.isVisible()) return;  // stays asleep until opened or shown
+    const LightingState& state = context_.lighting.state();
     PreviewInput input;
     input.effect = state.effect;
     input.brightness = state.brightness;
@@ -610,7 +631,7 @@ void LightingPanel::previewTick() {
     switch (preview_.previewTick(input)) {
         case PreviewPaint::Colours:
             for (const PreviewKeyColour& key : preview_.keyColours()) {
-                parts_.keys.showKeyColour(key.controlId, toQColor(key.colour));
+                context_.controls.keys().showKeyColour(key.controlId, toQColor(key.colour));
             }
             keysCleared_ = false;
             break;
@@ -627,9 +648,10 @@ void LightingPanel::previewTick() {
 
 void LightingPanel::onEffectChosen(int listIndex) {
     clearKeyButtons();
-    LightingPanelModel model(parts_.block.state());
-    LightingTransaction transaction = model.onEffectSelected(parts_.block.effectTable(), listIndex);
-    if (parts_.block.state().effect == kUserDefinedEffect) paintKeyButtons();
+    LightingPanelModel model(context_.lighting.state());
+    LightingTransaction transaction =
+        model.onEffectSelected(context_.lighting.effectTable(), listIndex);
+    if (context_.lighting.state().effect == kUserDefinedEffect) paintKeyButtons();
     preview_.restartPreview();
     send(std::move(transaction));
     applyVisibility();
@@ -638,31 +660,32 @@ void LightingPanel::onEffectChosen(int listIndex) {
 void LightingPanel::onBrightnessMoved(int position) {
     const std::string name = std::to_string(position) + ".bmp";
     brightness_->setPicture(QString::fromStdString(name), picture(name));
-    send(LightingPanelModel(parts_.block.state()).onBrightnessSlider(position));
+    send(LightingPanelModel(context_.lighting.state()).onBrightnessSlider(position));
 }
 
 void LightingPanel::onSpeedMoved(int position) {
     const std::string name = std::to_string(5 + position) + ".bmp";
     speed_->setPicture(QString::fromStdString(name), picture(name));
-    send(LightingPanelModel(parts_.block.state()).onSpeedSlider(position));
+    send(LightingPanelModel(context_.lighting.state()).onSpeedSlider(position));
 }
 
 void LightingPanel::onDirection(bool first) {
-    LightingTransaction transaction = LightingPanelModel(parts_.block.state()).onDirection(first);
+    LightingTransaction transaction =
+        LightingPanelModel(context_.lighting.state()).onDirection(first);
     showDirectionPictures();
     preview_.restartPreview();
     send(std::move(transaction));
 }
 
 void LightingPanel::onMainColour(Colour colour) {
-    send(LightingPanelModel(parts_.block.state()).onMainColourChosen(colour));
+    send(LightingPanelModel(context_.lighting.state()).onMainColourChosen(colour));
     reactiveColour_->setColour(toQColor(colour));
     show(multiColour_, multiColourPicture(false));
     preview_.restartPreview();
 }
 
 void LightingPanel::onReactiveColour(Colour colour) {
-    send(LightingPanelModel(parts_.block.state()).onReactiveColourChosen(colour));
+    send(LightingPanelModel(context_.lighting.state()).onReactiveColourChosen(colour));
     mainColour_->setColour(toQColor(colour));
     show(multiColour_, multiColourPicture(false));
     show(reactiveMultiColour_, multiColourPicture(false));
@@ -670,72 +693,74 @@ void LightingPanel::onReactiveColour(Colour colour) {
 }
 
 void LightingPanel::onMultiColour(bool reactive) {
-    LightingPanelModel model(parts_.block.state());
+    LightingPanelModel model(context_.lighting.state());
     send(reactive ? model.onReactiveMultiColourClicked() : model.onMultiColourClicked());
-    const std::string name = multiColourPicture(parts_.block.state().multiColour);
+    const std::string name = multiColourPicture(context_.lighting.state().multiColour);
     show(multiColour_, name);
     show(reactiveMultiColour_, name);
     preview_.restartPreview();
 }
 
 void LightingPanel::onSwatch(int choice) {
-    send(LightingPanelModel(parts_.block.state()).onColourChoice(choice));
+    send(LightingPanelModel(context_.lighting.state()).onColourChoice(choice));
     const std::array<std::string, 4> pictures = swatchPictures(choice);
     for (std::size_t i = 0; i < swatches_.size(); ++i) show(swatches_[i], pictures[i]);
 }
 
 void LightingPanel::onReportRate(int index) {
-    send(LightingPanelModel(parts_.block.state()).onReportRate(index));
+    send(LightingPanelModel(context_.lighting.state()).onReportRate(index));
 }
 
 void LightingPanel::onFlip() {
-    applyFlipView(FlipView(parts_.settings).toggle());
+    applyFlipView(FlipView(context_.app.settings).toggle());
 }
 
 void LightingPanel::applyFlipView(int flip) {
     const FlipButtons enabled = FlipView::buttonsFor(flip);
     for (const int id : kFlipFunctionButtons) {
-        if (CPngButton* key = parts_.keys.button(id)) key->setEnabled(enabled.functionKeysEnabled);
+        if (CPngButton* key = context_.controls.keys().button(id))
+            key->setEnabled(enabled.functionKeysEnabled);
     }
     for (const int id : kFlipDigitButtons) {
-        if (CPngButton* key = parts_.keys.button(id)) key->setEnabled(enabled.digitKeysEnabled);
+        if (CPngButton* key = context_.controls.keys().button(id))
+            key->setEnabled(enabled.digitKeysEnabled);
     }
     const int face = flip == 0 ? 1 : 2;
-    placeArrowButton(*leftArrow_, parts_.ini, QStringLiteral("LEFT_ARROW"),
+    placeArrowButton(*leftArrow_, context_.window.ini(), QStringLiteral("LEFT_ARROW"),
                      QStringLiteral("UP_ARROW_LEFT%1").arg(face), arrowSheet_);
-    placeArrowButton(*rightArrow_, parts_.ini, QStringLiteral("RIGHT_ARROW"),
+    placeArrowButton(*rightArrow_, context_.window.ini(), QStringLiteral("RIGHT_ARROW"),
                      QStringLiteral("UP_ARROW_RIGHT%1").arg(face), arrowSheet_);
     if (QWidget* flip0 = control(kFlip0)) flip0->update();
 }
 
 void LightingPanel::onPaintColour(Colour colour) {
-    parts_.colours.setPaintColour(profile(), colour);
+    context_.colours.setPaintColour(profile(), colour);
 }
 
 void LightingPanel::onBaseColour(Colour colour) {
-    LightingTransaction upload = parts_.colours.recolourBaseKeys(profile(), colour);
+    LightingTransaction upload = context_.colours.recolourBaseKeys(profile(), colour);
     if (upload.empty()) return;
     if (isOpen() && userEffectSelected()) paintKeyButtons();
     send(std::move(upload));
 }
 
 void LightingPanel::onTool(int tool) {
-    parts_.colours.setTool(profile(), tool);
+    context_.colours.setTool(profile(), tool);
     const std::array<std::string, 2> tools = toolPictures(tool);
     show(toolPaint_, tools[0]);
     show(toolBase_, tools[1]);
 }
 
 void LightingPanel::onUserModeChosen(int index) {
-    LightingTransaction upload = parts_.colours.selectUserMode(profile(), index);
+    LightingTransaction upload = context_.colours.selectUserMode(profile(), index);
     refreshToolBar();
     if (isOpen() && userEffectSelected()) paintKeyButtons();
     send(std::move(upload));
 }
 
 void LightingPanel::onUserModeEdited(const QString& text) {
-    const int mode = parts_.colours.currentMode();
-    parts_.colours.renameUserMode(profile(), text.toStdString());
+    const int mode = context_.colours.currentMode();
+    context_.colours.renameUserMode(profile(), text.toStdString());
     const QSignalBlocker quiet(userModes_);
     const int cursor = userModes_->lineEdit()->cursorPosition();
     userModes_->setItemText(mode, text);

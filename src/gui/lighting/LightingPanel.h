@@ -14,7 +14,6 @@
 #include <array>
 #include <functional>
 #include <map>
-#include <string>
 
 #include "core/lighting/Colour.h"
 #include "core/lighting/LightingTransaction.h"
@@ -27,43 +26,13 @@ class QWidget;
 
 namespace tessera {
 
-class AppSettings;
-class CIniFile;
 class ColourPickerButton;
 class CPngButton;
-class DeviceLink;
-class KeyButtonPanel;
 class KeyColourModel;
-class LanguageTables;
 class LightingBlock;
 class PictureButton;
 class PictureSlider;
-class SkinStateImages;
-
-// Runs `work` on a worker thread with the keyboard, then `done` on the window's thread.
-// While another transaction runs, both wait their turn; nothing is dropped.
-using TransactionRunner =
-    std::function<void(std::function<void()> work, std::function<void()> done)>;
-
-struct LightingPanelParts {
-    QWidget& window;
-    const CIniFile& ini;
-    const SkinStateImages& images;
-    QString skinFolder;
-    DeviceLink& link;
-    LightingBlock& block;
-    KeyColourModel& colours;
-    AppSettings& settings;
-    const LanguageTables& lang;
-    std::string lightingSettingsFile;
-    KeyButtonPanel& keys;
-    TransactionRunner run;
-    // Opening the panel first re-selects the keyboard's active profile; runs on the worker,
-    // false keeps the panel closed (a question was answered No, a dialog is open).
-    std::function<bool()> reselectActiveProfile;
-    // After the panel closed: the key buttons show their assignments again.
-    std::function<void()> showKeyAssignments;
-};
+struct MainWindowContext;
 
 class LightingPanel : public QObject {
     Q_OBJECT
@@ -71,7 +40,8 @@ class LightingPanel : public QObject {
     static constexpr int kPreviewFirstMs = 100;
     static constexpr int kPreviewPeriodMs = 50;
 
-    explicit LightingPanel(LightingPanelParts parts);
+    // Creates every control on context.window, placed from its skin.
+    explicit LightingPanel(MainWindowContext& context);
     ~LightingPanel() override;
 
     bool isOpen() const;
@@ -121,6 +91,8 @@ class LightingPanel : public QObject {
     const QPixmap& picture(const std::string& name) const;
     void show(PictureButton* target, const std::string& name) const;
 
+    // Runs `work` off the window's thread (after a running transaction), then `done`.
+    void run(std::function<void()> work, std::function<void()> done);
     // Sends `transaction` to the selected profile; nothing for an empty one.
     void send(LightingTransaction transaction);
     // Reads the keyboard's lighting into a copy off the window's thread and takes it over.
@@ -156,7 +128,7 @@ class LightingPanel : public QObject {
     void onUserModeEdited(const QString& text);
     void onRgbEdited(QLineEdit* edit, const QString& text);
 
-    LightingPanelParts parts_;
+    MainWindowContext& context_;
     std::map<int, QWidget*> controls_;
     QHash<QString, QPixmap> pictures_;
     QPixmap arrowSheet_;
