@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/device/DeviceLink.h"
+#include "core/keys/ControlIds.h"
 #include "core/keys/KeyTables.h"
 #include "core/lang/LanguageTables.h"
 #include "core/lighting/EffectNames.h"
@@ -16,7 +17,6 @@
 #include "core/lighting/KeyColourModel.h"
 #include "core/lighting/LightingArrival.h"
 #include "core/lighting/LightingBlock.h"
-#include "core/keys/ControlIds.h"
 #include "core/lighting/LightingPanelModel.h"
 #include "core/lighting/LightingPanelView.h"
 #include "core/lighting/LightingRestore.h"
@@ -97,19 +97,15 @@ QStringList panelPictureNames() {
 LightingPanel::LightingPanel(MainWindowContext& context)
     : QObject(&context.window), context_(context) {
     initLightingResources();
-    const QString folder = context_.window.skinFolder().endsWith('/')
-                               ? context_.window.skinFolder()
-                               : context_.window.skinFolder() + QLatin1Char('/');
     for (const QString& name : panelPictureNames()) {
-        QPixmap pixmap(folder + name);
+        QPixmap pixmap(context_.window.skinPath(name));
         if (!pixmap.isNull()) pictures_.insert(name, pixmap);
     }
-    arrowSheet_ = QPixmap(folder + QStringLiteral("Arrow.jpg"));
+    arrowSheet_ = QPixmap(context_.window.skinPath(QStringLiteral("Arrow.jpg")));
     createControls();
     createReportRateAndFlip();
 
     previewTimer_.setSingleShot(true);
-    previewTimer_.setTimerType(Qt::PreciseTimer);
     connect(&previewTimer_, &QTimer::timeout, this, &LightingPanel::previewTick);
     context_.window.installEventFilter(this);
     refresh();
@@ -341,20 +337,18 @@ void LightingPanel::send(LightingTransaction transaction) {
     run([&link, shared] { shared->send(link); }, {});
 }
 
-void LightingPanel::readAndRefresh(std::function<void(LightingBlock&, KeyColourModel&)> read,
-                                   std::function<void()> after) {
+void LightingPanel::readAndRefresh(std::function<void(LightingBlock&, KeyColourModel&)> read) {
     // The read fills copies on the worker; the window's state changes only on its own thread.
     auto block = std::make_shared<LightingBlock>(context_.lighting);
     auto colours = std::make_shared<KeyColourModel>(context_.colours);
     run([block, colours, read] { read(*block, *colours); },
-        [this, block, colours, after] {
+        [this, block, colours] {
             const bool wasOpen = isOpen();
             context_.lighting = *block;
             context_.colours = *colours;
             preview_.restartPreview();
             refresh();
             if (isOpen() != wasOpen) setOpen(isOpen());
-            if (after) after();
             emit refreshed();
         });
 }
@@ -402,7 +396,6 @@ void LightingPanel::restoreDefaults() {
         sequence = restoreLightingDefaults(context_.lighting, context_.colours, profile());
         preview_.restartPreview();
         refresh();
-        refreshToolBar();
     });
     for (const LightingTransaction& transaction : sequence) transaction.send(context_.link);
 }

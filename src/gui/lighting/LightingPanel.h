@@ -67,10 +67,10 @@ class LightingPanel : public QObject {
     // A key button (or Fn) clicked while the panel is open.
     void paintKey(int controlId);
 
-    // For tests and the screenshot.
+    // For tests and benchmarks.
     QWidget* control(int controlId) const;
     bool previewRunning() const { return previewTimer_.isActive(); }
-    const EffectPreview& preview() const { return preview_; }
+    // One tick of the effect preview (the timer's work).
     void previewTick();
 
   signals:
@@ -96,8 +96,7 @@ class LightingPanel : public QObject {
     // Sends `transaction` to the selected profile; nothing for an empty one.
     void send(LightingTransaction transaction);
     // Reads the keyboard's lighting into a copy off the window's thread and takes it over.
-    void readAndRefresh(std::function<void(LightingBlock&, KeyColourModel&)> read,
-                        std::function<void()> after = {});
+    void readAndRefresh(std::function<void(LightingBlock&, KeyColourModel&)> read);
     void setOpen(bool open);
     void applyVisibility();
     void placeDirection();
