@@ -258,11 +258,12 @@ void MainLayout::addLightingPanel() {
     // Header: the panel switch and its caption; the busy picture sits in the foot.
     add("CONTROL_DengStaPic", Look::None, QRect(32, 446, 44, 24));
     add("CONTROL_DengStatic", Look::None, QRect(84, 446, 160, 24));
-    // Row 1: effect list, brightness, direction.
+    // Row 1: effect list, brightness, direction. The sliders' pictures draw their own track,
+    // so nothing lies under them: a hidden slider leaves no empty well behind.
     const int y1 = 482, y2 = 518, y3 = 554, h = 28;
     add("CONTROL_XGcombox", Look::None, QRect(32, y1, 220, h));
     add("CONTROL_LightStatic", Look::None, QRect(272, y1, 70, h));
-    add("CONTROL_LightSlider", Look::Well, QRect(344, y1, 170, h));
+    add("CONTROL_LightSlider", Look::None, QRect(344, y1, 170, h));
     for (const char* suffix : {"", "2", "3"}) {
         add(QStringLiteral("CONTROL_BLFXStatic%1").arg(suffix), Look::None, QRect(536, y1, 60, h));
         add(QStringLiteral("CONTROL_BLFXLStaPic%1").arg(suffix), Look::None, QRect(600, y1, 40, h));
@@ -270,7 +271,7 @@ void MainLayout::addLightingPanel() {
     }
     // Row 2: speed.
     add("CONTROL_SpeedStatic", Look::None, QRect(272, y2, 70, h));
-    add("CONTROL_SpeedSlider", Look::Well, QRect(344, y2, 170, h));
+    add("CONTROL_SpeedSlider", Look::None, QRect(344, y2, 170, h));
     // Row 3: the colour tools; only one group shows at a time.
     add("CONTROL_HXysStatic", Look::None, QRect(32, y3, 60, h));
     add("CONTROL_HXysButton", Look::None, QRect(96, y3, 56, h));
@@ -286,12 +287,12 @@ void MainLayout::addLightingPanel() {
     add("CONTROL_LANPIC", Look::None, QRect(134, y3, 28, h));
     add("CONTROL_USERysStatic", Look::None, QRect(32, y3, 60, h));
     add("CONTROL_USERysButton", Look::None, QRect(96, y3, 56, h));
-    add("CONTROL_USERjsStatic", Look::None, QRect(168, y3, 60, h));
-    add("CONTROL_USERjsButton", Look::None, QRect(232, y3, 56, h));
-    add("CONTROL_USERgjStatic", Look::None, QRect(304, y3, 50, h));
-    add("CONTROL_USERgjStaPic1", Look::None, QRect(356, y3, 32, h));
-    add("CONTROL_USERgjStaPic2", Look::None, QRect(392, y3, 32, h));
-    add("CONTROL_umCombo", Look::None, QRect(436, y3, 150, h));
+    add("CONTROL_USERjsStatic", Look::None, QRect(164, y3, 84, h));
+    add("CONTROL_USERjsButton", Look::None, QRect(252, y3, 56, h));
+    add("CONTROL_USERgjStatic", Look::None, QRect(320, y3, 44, h));
+    add("CONTROL_USERgjStaPic1", Look::None, QRect(366, y3, 32, h));
+    add("CONTROL_USERgjStaPic2", Look::None, QRect(402, y3, 32, h));
+    add("CONTROL_umCombo", Look::None, QRect(444, y3, 142, h));
     add("CONTROL_RGBStatic", Look::None, QRect(596, y2, 40, h));
     add("COLOR_R", Look::None, QRect(596, y3, 44, h));
     add("COLOR_G", Look::None, QRect(644, y3, 44, h));

@@ -151,7 +151,7 @@ std::array<bool, 4> reportRateSelection(int reportRate) {
 std::optional<int> clampRgbEntry(std::string_view text) {
     const std::optional<int> number = parseLeadingInt(text);
     if (!number) return std::nullopt;
-    return std::min(*number, 255);
+    return std::clamp(*number, 0, 255);
 }
 
 LightingPanelPresentation presentPanel(const LightingState& state, const EffectTable& effects) {

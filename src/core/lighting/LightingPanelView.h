@@ -57,8 +57,8 @@ std::array<std::string, 2> toolPictures(int tool);
 // The four report-rate buttons: exactly the one of reportRate selected.
 std::array<bool, 4> reportRateSelection(int reportRate);
 
-// The RGB entry boxes: the number typed ("%d"), 256 or more shown as 255; empty when the
-// text holds no number (the box is then left as typed).
+// The RGB entry boxes: the number typed ("%d"), 256 or more shown as 255 and a negative
+// number as 0; empty when the text holds no number (the box is then left as typed).
 std::optional<int> clampRgbEntry(std::string_view text);
 
 // Everything the panel refresh sets from the decoded state and the keyboard's effect list.

@@ -15,7 +15,6 @@
 #include "core/device/KeyboardAccess.h"
 #include "core/keys/ControlIds.h"
 #include "core/keys/KeyTables.h"
-#include "core/lighting/LightingArrival.h"
 #include "core/platform/ProcessLookup.h"
 #include "core/profiles/ActiveProfile.h"
 #include "core/profiles/FirmwareCheck.h"
@@ -46,8 +45,6 @@
 namespace tessera {
 namespace {
 
-constexpr int kPreviewFirstMs = 100;
-constexpr int kPreviewPeriodMs = 50;
 const QString kDefaultLink = QStringLiteral("https://www.vantor.example/tz740lux-mk");
 // The maker's web site and two social-media pages (control::kWebSite and the two after it).
 const QString kWebAddresses[3] = {
@@ -82,13 +79,8 @@ CTesseraDlg::CTesseraDlg(AppServices& app)
     // The keyboard changed its lighting itself: read it again once no transaction runs.
     reloadTimer_.setSingleShot(true);
     reloadTimer_.setInterval(0);
-    connect(&reloadTimer_, &QTimer::timeout, this,
-            [this] { runner_->whenIdle([this] { rereadLightingState(); }); });
-    previewTimer_.setSingleShot(true);
-    connect(&previewTimer_, &QTimer::timeout, this, [this] {
-        if (!lighting_.state().panelOpen) return;  // closed meanwhile: stay asleep
-        emit events_->previewTick();
-        previewTimer_.start(kPreviewPeriodMs);
+    connect(&reloadTimer_, &QTimer::timeout, this, [this] {
+        followKeyboardLighting();
     });
 }
 
@@ -135,8 +127,6 @@ StartResult CTesseraDlg::initDialog() {
     connect(controls_, &MainWindowControls::command, this, &CTesseraDlg::onCommand);
     connect(controls_, &MainWindowControls::keyClicked, this, &CTesseraDlg::onKeyButton);
     connect(runner_, &TransactionRunner::busyChanged, controls_, &MainWindowControls::showBusy);
-    connect(events_, &MainWindowEvents::lightingPanelSwitched, this,
-            &CTesseraDlg::setLightingPanelOpen);
 
     // The profile logic and the windows that plug into this one.
     prompter_ = std::make_unique<MessageBoxPrompter>(*this, app_.lang);
@@ -149,7 +139,7 @@ StartResult CTesseraDlg::initDialog() {
     windows_->attach(*link_, *assignments_);
     context_ = std::make_unique<MainWindowContext>(
         MainWindowContext{app_, *link_, *runner_, *prompter_, *profileContext_, *assignments_,
-                          *profiles_, lighting_, colours_, *controls_, *events_, *this});
+                          *profiles_, lighting_, colours_, *controls_, images_, *events_, *this});
     createParts();
 
     // The consumer-code and configuration requests.
@@ -181,7 +171,6 @@ StartResult CTesseraDlg::initDialog() {
     QMetaObject::invokeMethod(
         this, [this] { dispatch(msg::kInit, msg::kInitTag, 0); }, Qt::QueuedConnection);
     dispatch(msg::kLang, msg::kLangTag, static_cast<std::uint32_t>(languageIndex()));
-    setLightingPanelOpen(lighting_.state().panelOpen);
     return {};
 }
 
@@ -451,28 +440,20 @@ bool CTesseraDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CTesseraDlg::handleProfileMessage() {
-    // Read aside and taken over at the end: the preview and the panel keep what they show
-    // while the keyboard is read.
-    LightingBlock lighting = lighting_;
-    KeyColourModel colours = colours_;
-    runner_->run([&] {
+    runner_->run([this] {
         // A keyboard came, or another program (tessera-cli) changed it: its active profile
         // is read afresh.
         profiles_->followKeyboard();
         const int active = app_.keyboard.activeProfileIndex;
         if (active >= 0) app_.keyboard.selectedProfile = active;
-        readLightingOnArrival(*link_, lighting, colours, app_.paths.userIni);
     });
-    lighting_ = lighting;
-    colours_ = colours;
-    setLightingPanelOpen(lighting_.state().panelOpen);
     emit events_->profileChanged();
-    emit events_->lightingReread();
+    // The lighting panel reads the keyboard's lighting itself, off the window's thread.
+    emit events_->keyboardArrived();
 }
 
-void CTesseraDlg::rereadLightingState() {
+void CTesseraDlg::followKeyboardLighting() {
     if (exited_) return;
-    LightingBlock lighting = lighting_;
     bool switched = false;
     runner_->run([&] {
         // The keyboard's own profile keys report themselves as a lighting change.
@@ -480,11 +461,9 @@ void CTesseraDlg::rereadLightingState() {
         if (switched) {
             app_.keyboard.selectedProfile = std::max(0, app_.keyboard.activeProfileIndex.load());
         }
-        rereadLighting(*link_, lighting, app_.paths.userIni);
     });
-    lighting_ = lighting;
     if (switched) emit events_->profileChanged();
-    emit events_->lightingReread();
+    emit events_->lightingChangedOnKeyboard();
 }
 
 void CTesseraDlg::handleDeviceLost() {
@@ -526,6 +505,7 @@ void CTesseraDlg::onProfileButton(int profile) {
     // The lighting panel turns to page `profile` first; the key switch may be refused.
     bool switched = false;
     runner_->run([this, profile, &switched] { switched = profiles_->onProfileButton(profile); });
+    if (switched) emit events_->profileButtonSwitched(profile);
     showProfileSwitchResult(switched);
 }
 
@@ -595,15 +575,6 @@ void CTesseraDlg::showBank(bool bankB) {
 
 void CTesseraDlg::showLanguageMessage(const std::string& textKey) {
     MessageBoxes::inform(this, QString::fromStdString(app_.lang.text(textKey)));
-}
-
-void CTesseraDlg::setLightingPanelOpen(bool open) {
-    lighting_.state().panelOpen = open;
-    if (!open) {
-        previewTimer_.stop();
-    } else if (!previewTimer_.isActive()) {
-        previewTimer_.start(kPreviewFirstMs);
-    }
 }
 
 }  // namespace tessera

@@ -73,11 +73,6 @@ class CTesseraDlg : public CBaseDialog {
     void showBank(bool bankB);
     void showLanguageMessage(const std::string& textKey);
 
-    // While the lighting panel is open the effect preview runs every 50 ms; while it is
-    // closed no timer runs at all.
-    void setLightingPanelOpen(bool open);
-    bool previewRunning() const { return previewTimer_.isActive(); }
-
     // What the windows opened from this one work with; exists once initDialog() succeeded.
     MainWindowContext& context() const { return *context_; }
     MainWindowEvents& events() const { return *events_; }
@@ -110,11 +105,13 @@ class CTesseraDlg : public CBaseDialog {
     void createParts();
     void applyLanguage(int index);
     void handleProfileMessage();
+    // The keyboard reported a lighting change (code 0x0401), which its own profile keys also
+    // send: follow a profile switch made there, then let the lighting panel read again.
+    void followKeyboardLighting();
     void handleDeviceLost();
     void handleLed();
     void onInit();
     void firmwareCheck();
-    void rereadLightingState();
     void onKeyButton(int controlId);
     void onProfileButton(int profile);
     void selectProfileFromMenu(int profile);
@@ -148,7 +145,6 @@ class CTesseraDlg : public CBaseDialog {
     QString linkAddress_;
 
     QTimer reloadTimer_;
-    QTimer previewTimer_;
 
     std::atomic<bool> initDone_{false};
     bool exited_ = false;

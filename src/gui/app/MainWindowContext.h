@@ -18,6 +18,7 @@ class LightingBlock;
 class MainWindowControls;
 class MainWindowEvents;
 class ProfileManager;
+class SkinStateImages;
 class Prompter;
 class TransactionRunner;
 struct ProfileContext;
@@ -33,6 +34,7 @@ struct MainWindowContext {
     LightingBlock& lighting;         // the lighting records and the panel's state
     KeyColourModel& colours;         // per-key colours
     MainWindowControls& controls;    // the buttons, the key buttons, the menus
+    const SkinStateImages& images;   // the main skin's state images, for image buttons
     MainWindowEvents& events;
     CBaseDialog& window;  // owner of the windows opened from it; its skin folder and layout
 };

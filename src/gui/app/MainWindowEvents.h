@@ -19,10 +19,12 @@ class MainWindowEvents : public QObject {
     void deviceLost();
     // The language changed (index 0..3): every text is set again.
     void languageChanged(int index);
-    // The lighting state was read again (arrival, the keyboard's own change).
-    void lightingReread();
-    // One tick of the effect preview, every 50 ms while the lighting panel is open.
-    void previewTick();
+    // A keyboard arrived and its keys were read; the selected profile is its active one.
+    void keyboardArrived();
+    // The keyboard changed its lighting by itself (its notification 0x0401).
+    void lightingChangedOnKeyboard();
+    // A Profile1..Profile3 button switched the keyboard to `profile`.
+    void profileButtonSwitched(int profile);
     // A key button or G button was clicked (also while the lighting panel paints keys).
     void keyButtonClicked(int controlId);
     // The key editor opens for this control: a key button or G button, or the macro button
@@ -33,8 +35,8 @@ class MainWindowEvents : public QObject {
     // The exit command runs: every window the main window opened is closed now.
     void exiting();
 
-    // Emitted by the lighting panel when it opens or closes: while it is open the effect
-    // preview ticks and key clicks paint keys instead of opening the key editor.
+    // Emitted by the lighting panel when it opens or closes: while it is open key clicks
+    // paint keys instead of opening the key editor.
     void lightingPanelSwitched(bool open);
 };
 

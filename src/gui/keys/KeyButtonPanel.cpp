@@ -31,6 +31,9 @@ CPngButton* KeyButtonPanel::add(QWidget& window, int controlId, const QString& s
     button->setObjectName(QStringLiteral("control%1").arg(controlId));
     button->setProperty("controlId", controlId);
     placeImageButton(*button, ini, skinKey, images);
+    // Its face covers it whole: the window's background need not be drawn under it first,
+    // which keeps the lighting preview's twenty repaints a second cheap.
+    button->setAttribute(Qt::WA_OpaquePaintEvent);
     connect(button, &CPngButton::clicked, this, [this, controlId] { emit keyClicked(controlId); });
     buttons_[controlId] = button;
     return button;
@@ -39,6 +42,18 @@ CPngButton* KeyButtonPanel::add(QWidget& window, int controlId, const QString& s
 CPngButton* KeyButtonPanel::button(int controlId) const {
     const auto found = buttons_.find(controlId);
     return found == buttons_.end() ? nullptr : found->second;
+}
+
+void KeyButtonPanel::showKeyColour(int controlId, std::optional<QColor> colour) {
+    CPngButton* target = button(controlId);
+    if (target && target->keyColour() != colour) target->setKeyColour(colour);
+}
+
+void KeyButtonPanel::clearKeyColours() {
+    for (const auto& [id, target] : buttons_) {
+        showKeyColour(id, std::nullopt);
+        target->setSelected(false);
+    }
 }
 
 void KeyButtonPanel::refreshButton(int controlId, const WorkingProfile& working,

@@ -4,10 +4,12 @@
 // assignment in the active on-board profile, with a tooltip that says what it does; in
 // colour-selection mode a button shows its selection mark instead.
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 #include <array>
 #include <map>
+#include <optional>
 
 #include "core/keys/KeyTables.h"
 
@@ -39,6 +41,11 @@ class KeyButtonPanel : public QObject {
     void labelBank(bool bankB);
 
     CPngButton* button(int controlId) const;
+
+    // The lighting shown on a key, G or Fn button (nullopt: none); redrawn only on a change.
+    void showKeyColour(int controlId, std::optional<QColor> colour);
+    // Every button without colour and without selection mark.
+    void clearKeyColours();
 
   signals:
     void keyClicked(int controlId);

@@ -79,7 +79,9 @@ void CBaseDialog::paintEvent(QPaintEvent* event) {
     if (shaped_.isNull()) return;
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(event->rect(), shaped_, event->rect());
+    // Only the parts to repaint, not their bounding box: a large draw is handed to worker
+    // threads every time, and the lighting preview repaints the keys twenty times a second.
+    for (const QRect& part : event->region()) p.drawImage(part.topLeft(), shaped_, part);
 }
 
 void CBaseDialog::mousePressEvent(QMouseEvent* event) {

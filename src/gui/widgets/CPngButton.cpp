@@ -106,15 +106,15 @@ void CPngButton::paintEvent(QPaintEvent*) {
         p.drawPixmap(rect(), image, source);
     }
     if (keyColour_) {
-        // The key's light, as a wash over the cap and a brighter edge at its foot.
-        p.setRenderHint(QPainter::Antialiasing);
+        // The key's light, as a wash over the cap and a brighter edge at its foot. Plain
+        // rectangles: the lighting preview repaints every key twenty times a second.
         QColor wash = *keyColour_;
         wash.setAlpha(95);
-        p.setPen(Qt::NoPen);
-        p.setBrush(wash);
-        p.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -6), 5, 5);
-        p.setBrush(*keyColour_);
-        p.drawRoundedRect(QRectF(6, height() - 5, width() - 12, 2.5), 1.2, 1.2);
+        const QRect cap = rect().adjusted(4, 3, -4, -6);
+        p.fillRect(cap.adjusted(1, 0, -1, 0), wash);
+        p.fillRect(QRect(cap.left(), cap.top() + 1, 1, cap.height() - 2), wash);
+        p.fillRect(QRect(cap.right(), cap.top() + 1, 1, cap.height() - 2), wash);
+        p.fillRect(QRect(6, height() - 5, width() - 12, 2), *keyColour_);
     }
     if (marked_) {
         p.setRenderHint(QPainter::Antialiasing);

@@ -191,49 +191,49 @@ constexpr int previewSlotOfControl(int controlId) {
 inline constexpr std::uint8_t kNoPreviewSlot = 255;
 
 inline constexpr auto PreviewGridSlots = [] {
-    std::array<std::array<std::uint8_t, kPreviewColumns>, kPreviewRows> slots{};
+    std::array<std::array<std::uint8_t, kPreviewColumns>, kPreviewRows> table{};
     for (int row = 0; row < kPreviewRows; ++row) {
         for (int column = 0; column < kPreviewColumns; ++column) {
             const int id = PreviewKeyGrid[row][column];
             const int slot = id == kNoPreviewKey ? kNoPreviewSlot : previewSlotOfControl(id);
             if (slot < 0) throw "grid cell holds no key button";
-            slots[row][column] = static_cast<std::uint8_t>(slot);
+            table[row][column] = static_cast<std::uint8_t>(slot);
         }
     }
-    return slots;
+    return table;
 }();
 
 inline constexpr auto SpiralSlots = [] {
-    std::array<std::uint8_t, kKeyButtons> slots{};
+    std::array<std::uint8_t, kKeyButtons> table{};
     std::array<bool, kPreviewSlots> seen{};
     for (int k = 0; k < kKeyButtons; ++k) {
         const int slot = previewSlotOfControl(SpiralOrder[k]);
         if (slot < 0 || seen[slot]) throw "the spiral must hold every key button once";
         seen[slot] = true;
-        slots[k] = static_cast<std::uint8_t>(slot);
+        table[k] = static_cast<std::uint8_t>(slot);
     }
-    return slots;
+    return table;
 }();
 
 // A list of control ids (0 ends it) as preview slots (kNoPreviewSlot ends it).
 template <std::size_t N>
 constexpr std::array<std::uint8_t, N> slotsOfControls(const std::array<int, N>& ids) {
-    std::array<std::uint8_t, N> slots{};
-    slots.fill(kNoPreviewSlot);
+    std::array<std::uint8_t, N> table{};
+    table.fill(kNoPreviewSlot);
     for (std::size_t i = 0; i < N && ids[i] != 0; ++i) {
         const int slot = previewSlotOfControl(ids[i]);
         if (slot < 0) throw "not a key button";
-        slots[i] = static_cast<std::uint8_t>(slot);
+        table[i] = static_cast<std::uint8_t>(slot);
     }
-    return slots;
+    return table;
 }
 
 template <std::size_t Rows, std::size_t N>
 constexpr std::array<std::array<std::uint8_t, N>, Rows> slotsOfControlRows(
     const std::array<std::array<int, N>, Rows>& rows) {
-    std::array<std::array<std::uint8_t, N>, Rows> slots{};
-    for (std::size_t r = 0; r < Rows; ++r) slots[r] = slotsOfControls(rows[r]);
-    return slots;
+    std::array<std::array<std::uint8_t, N>, Rows> table{};
+    for (std::size_t r = 0; r < Rows; ++r) table[r] = slotsOfControls(rows[r]);
+    return table;
 }
 
 inline constexpr auto RingSlots = [] {

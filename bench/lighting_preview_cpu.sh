@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# CPU of the program while the lighting panel previews each effect, and the main thread's
+# wake-ups with the panel closed and with the window hidden. The real program on a private
+# X server against vkbd; figures from /proc (utime + stime of the whole process, context
+# switches of the window's thread).
+#   bench/lighting_preview_cpu.sh [build-folder]     SECONDS=30 EFFECTS="1 2 ... 20"
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bin=$(realpath "${1:-build}/bin")
+seconds=${SECONDS_PER_RUN:-30}
+effects=${EFFECTS:-"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 20"}
+work=$(mktemp -d /tmp/tessera-cpu-XXXXXX)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    "$bin/vkbd" ctl stop >/dev/null 2>&1 || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p -m 0700 "$work/run"
+export XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config \
+       XDG_STATE_HOME=$work/state HOME=$work/home NEXLINK_BACKEND=sim
+export NEXLINK_SIM_SOCKET=$work/run/nexlink/vkbd.sock
+display=99
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1180x760x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
+"$bin/vkbd" --daemon --state "$work/vkbd.state" >/dev/null
+
+user=$XDG_DATA_HOME/TZ740LUX-MK
+mkdir -p "$user"
+for p in 0 1 2; do cp "$bin/Skins/UserDengColor_3.userd" "$user/UserDengColor_$p.userd"; done
+ticks=$(getconf CLK_TCK)
+
+# Starts the program (arguments passed on), lets it settle, prints its pid.
+start() {
+    "$bin/tessera" "$@" >/dev/null 2>&1 &
+    local pid=$!
+    for _ in $(seq 100); do [ -e "$XDG_RUNTIME_DIR/tessera-$pid.sock" ] && break; sleep 0.1; done
+    sleep 3
+    echo "$pid"
+}
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+switches() { awk '/ctxt_switches/ {n += $2} END {print n}' "/proc/$1/task/$1/status"; }
+
+echo "effect  cpu-%-of-one-core  (over ${seconds}s, panel open, window shown)"
+printf '[KEYCOLOR]\nDengCheck=1\n' >"$user/wskb.ini"
+for effect in $effects; do
+    "$bin/tessera-cli" lighting effect "$effect" >/dev/null
+    pid=$(start)
+    before=$(cpu_ticks "$pid")
+    sleep "$seconds"
+    after=$(cpu_ticks "$pid")
+    awk -v d=$((after - before)) -v t="$ticks" -v s="$seconds" -v e="$effect" \
+        'BEGIN {printf "%6s  %6.2f\n", e, 100 * d / t / s}'
+    "$bin/tessera" /Kill >/dev/null 2>&1 || true
+    wait "$pid" 2>/dev/null || true
+done
+
+echo "state                      main-thread wake-ups per second (over ${seconds}s)"
+measure_wakeups() {
+    local label=$1 pid=$2 before after
+    before=$(switches "$pid")
+    sleep "$seconds"
+    after=$(switches "$pid")
+    awk -v d=$((after - before)) -v s="$seconds" -v l="$label" 'BEGIN {printf "%-26s %6.2f\n", l, d / s}'
+}
+printf '[KEYCOLOR]\nDengCheck=0\n' >"$user/wskb.ini"
+pid=$(start)
+measure_wakeups "panel closed, shown" "$pid"
+"$bin/tessera" /Kill >/dev/null 2>&1 || true
+wait "$pid" 2>/dev/null || true
+printf '[KEYCOLOR]\nDengCheck=1\n' >"$user/wskb.ini"
+pid=$(start /Start)
+measure_wakeups "panel open, hidden" "$pid"
+"$bin/tessera" /Kill >/dev/null 2>&1 || true
+wait "$pid" 2>/dev/null || true

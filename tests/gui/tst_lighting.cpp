@@ -1,0 +1,644 @@
+// The lighting panel in the main window against a real vkbd: what each control writes on the
+// wire, which controls each effect shows, painting keys, user modes, the report rate and the
+// flip view, the refresh when the keyboard changes its lighting, the effect preview's timer,
+// and bad input from files and the keyboard.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QtTest>
+#include <filesystem>
+#include <fstream>
+
+#include "core/device/DeviceLink.h"
+#include "core/keys/ControlIds.h"
+#include "core/keys/KeyTables.h"
+#include "core/lighting/KeyColourModel.h"
+#include "core/lighting/LightingBlock.h"
+#include "core/lighting/LightingPanelSwitch.h"
+#include "core/lighting/LightingTransaction.h"
+#include "core/lighting/UserModeFile.h"
+#include "gui/app/MainWindowContext.h"
+#include "gui/app/MainWindowControls.h"
+#include "gui/app/MainWindowEvents.h"
+#include "gui/app/MessageBoxes.h"
+#include "gui/app/TransactionRunner.h"
+#include "gui/keys/KeyButtonPanel.h"
+#include "gui/lighting/ColourPickerButton.h"
+#include "gui/lighting/LightingPanel.h"
+#include "gui/lighting/PictureButton.h"
+#include "gui/lighting/PictureSlider.h"
+#include "gui/widgets/CPngButton.h"
+#include "support/IsolatedEnvironment.h"
+#include "support/ProgramRun.h"
+#include "support/VkbdProcess.h"
+
+using namespace tessera;
+using namespace tessera::test;
+using Answer = MessageBoxes::Answer;
+
+namespace {
+
+constexpr int kBegin = 1, kEnd = 2, kWriteParam = 6, kWriteColors = 17;
+constexpr int kKeyA = 1058;      // the "A" key
+constexpr int kRightWin = 1087;  // shares the Fn key's colour slot
+constexpr int kGKey1 = 1000;
+
+struct Write {
+    int command;
+    int offset;
+    std::vector<std::uint8_t> bytes;
+    bool operator==(const Write&) const = default;
+};
+using Transaction = std::vector<Write>;
+
+// The framed transactions in vkbd's trace since it was last cleared: the writes between each
+// CMD_BEGIN_CONFIG and its CMD_END_CONFIG.
+std::vector<Transaction> transactions(const VkbdProcess& vkbd) {
+    std::vector<Transaction> all;
+    bool open = false;
+    for (const TraceLine& line : vkbd.trace()) {
+        if (line.kind != '>') continue;
+        const int command = line.command();
+        if (command == kBegin) {
+            all.emplace_back();
+            open = true;
+        } else if (command == kEnd) {
+            open = false;
+        } else if (open && (command == kWriteParam || command == kWriteColors)) {
+            const int length = line.bytes[4];
+            all.back().push_back({command,
+                                  line.bytes[5] | line.bytes[6] << 8,
+                                  {line.bytes.begin() + 8, line.bytes.begin() + 8 + length}});
+        }
+    }
+    return all;
+}
+
+QString describe(const std::vector<Transaction>& sent) {
+    QStringList out;
+    for (const Transaction& t : sent) {
+        QStringList writes;
+        for (const Write& w : t) {
+            QStringList bytes;
+            for (std::uint8_t b : w.bytes) bytes << QString::number(b);
+            writes << QStringLiteral("%1@%2[%3]").arg(w.command).arg(w.offset).arg(bytes.join(','));
+        }
+        out << "{" + writes.join(' ') + "}";
+    }
+    return out.join(' ');
+}
+
+int slotOf(int controlId) {
+    if (controlId == kFnControlId) return kFnMatrixPosition;
+    for (const KeyButton& key : KeyButtonTable) {
+        if (key.controlId == controlId) return key.position;
+    }
+    return -1;
+}
+
+// A started window with its panel, against a vkbd in its own folder.
+struct Fixture {
+    explicit Fixture(const std::string& effects = {}) : vkbd(env.root()) {
+        if (!effects.empty()) vkbd.ctl({"info", "effects", effects});
+        started = h.start(true).ok;
+        if (started) {
+            h.window->showMainWindow();
+            panel = h.window->findChild<LightingPanel*>();
+        }
+    }
+    template <class W = QWidget>
+    W* control(int id) const {
+        return qobject_cast<W*>(panel->control(id));
+    }
+    void openPanel() {
+        if (!panel->isOpen()) QTest::mouseClick(control(control::kPanelSwitch), Qt::LeftButton);
+    }
+    void selectEffect(int effect) {
+        auto* list = control<QComboBox>(control::kEffectList);
+        list->setCurrentIndex(h.window->context().lighting.effectTable().effectListIndex(effect));
+    }
+    // Moves a slider the way a mouse press at its position does.
+    void moveSlider(int id, int position) {
+        auto* slider = control<PictureSlider>(id);
+        const int x = (2 * position + 1) * slider->width() / (2 * PictureSlider::kPositions);
+        QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(x, slider->height() / 2));
+    }
+    void clickProfile(int profile) {
+        QTest::mouseClick(h.window->button(control::kProfile1 + profile), Qt::LeftButton);
+        QTRY_VERIFY(!h.window->runner().busy());
+    }
+    UserModeFile userModes(int profile) const {
+        return UserModeFile::ofProfile(h.app->paths, profile);
+    }
+
+    IsolatedEnvironment env;
+    VkbdProcess vkbd;
+    MainWindowHarness h;
+    bool started = false;
+    LightingPanel* panel = nullptr;
+};
+
+}  // namespace
+
+class TestLighting : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() {
+        MessageBoxes::clearShownTexts();
+        MessageBoxes::setDefaultAnswer(Answer::No);
+    }
+
+    void eachControlWritesOneTransactionOnTheSelectedProfile();
+    void visibilityFollowsTheEffect_data();
+    void visibilityFollowsTheEffect();
+    void paintingKeys();
+    void userModesSelectRenameAndRecolour();
+    void keyboardNotificationRefreshesThePanel();
+    void effectListFollowsTheKeyboard();
+    void profileButtonTurnsThePanel();
+    void defaultButtonRestoresTheLightingDefaults();
+    void storedOpenPanelHasItsSwitch();
+    void previewRunsOnlyWhileOpenAndShown();
+    void flipViewToggles();
+    void badInputIsShownSanely();
+};
+
+void TestLighting::eachControlWritesOneTransactionOnTheSelectedProfile() {
+    Fixture f;
+    QVERIFY(f.started);
+    struct Case {
+        const char* name;
+        int profile;
+        std::function<void(Fixture&)> action;
+        Transaction expected;
+    };
+    using namespace control;
+    const Case cases[] = {
+        {"brightness",
+         2,
+         [](Fixture& x) { x.moveSlider(kBrightnessSlider, 4); },
+         {{kWriteParam, 85, {4}}}},
+        {"speed fastest",
+         0,
+         [](Fixture& x) { x.moveSlider(kSpeedSlider, 4); },
+         {{kWriteParam, 2, {0}}}},
+        {"direction 0xFF",
+         1,
+         [](Fixture& x) { QTest::mouseClick(x.control(kDirectionButtonFirst), Qt::LeftButton); },
+         {{kWriteParam, 45, {0xFF}}}},
+        {"direction 0x00",
+         1,
+         [](Fixture& x) { QTest::mouseClick(x.control(kDirectionButtonSecond), Qt::LeftButton); },
+         {{kWriteParam, 45, {0x00}}}},
+        {"main colour from the palette",
+         0,
+         [](Fixture& x) { x.control<ColourPickerButton>(kMainColour)->pickFromPalette(0); },
+         {{kWriteParam, 4, {0}}, {kWriteParam, 5, {255, 0, 0}}}},
+        {"reactive colour from the dialog",
+         2,
+         [](Fixture& x) {
+             ColourPickerButton::setNextDialogAnswer(QColor(1, 2, 3));
+             x.control<ColourPickerButton>(kReactiveColour)->pickOther();
+         },
+         {{kWriteParam, 88, {0}}, {kWriteParam, 89, {1, 2, 3}}}},
+        {"multi-colour back on",
+         2,
+         [](Fixture& x) { QTest::mouseClick(x.control(kMultiColour), Qt::LeftButton); },
+         {{kWriteParam, 88, {1}}}},
+        {"swatch blue",
+         1,
+         [](Fixture& x) { QTest::mouseClick(x.control(kSwatchRed + 3), Qt::LeftButton); },
+         {{kWriteParam, 59, {3}}}},
+        {"report rate 3",
+         1,
+         [](Fixture& x) { QTest::mouseClick(x.control(kReportRate3), Qt::LeftButton); },
+         {{kWriteParam, 57, {2}}}},
+        {"report rate 3 again",
+         1,
+         [](Fixture& x) { QTest::mouseClick(x.control(kReportRate3), Qt::LeftButton); },
+         {{kWriteParam, 57, {2}}}},
+        {"effect 2 with its colour flag",
+         1,
+         [](Fixture& x) { x.selectEffect(2); },
+         {{kWriteParam, 42, {2}}, {kWriteParam, 46, {1}}}},
+        {"effect 12 alone", 0, [](Fixture& x) { x.selectEffect(12); }, {{kWriteParam, 0, {12}}}},
+    };
+    for (const Case& c : cases) {
+        if (f.h.app->keyboard.selectedProfile != c.profile) f.clickProfile(c.profile);
+        QCOMPARE(f.h.app->keyboard.selectedProfile.load(), c.profile);
+        f.openPanel();
+        QTRY_VERIFY(f.panel->isOpen());
+        f.vkbd.clearTrace();
+        c.action(f);
+        QTRY_VERIFY(!f.h.window->runner().busy());
+        const std::vector<Transaction> sent = transactions(f.vkbd);
+        QVERIFY2(sent.size() == 1 && sent.front() == c.expected,
+                 qPrintable(QStringLiteral("%1: %2").arg(c.name, describe(sent))));
+    }
+    // A slider moved back to the value it holds sends nothing.
+    f.vkbd.clearTrace();
+    f.moveSlider(control::kSpeedSlider, 4);
+    QVERIFY(transactions(f.vkbd).empty());
+}
+
+void TestLighting::visibilityFollowsTheEffect_data() {
+    using namespace control;
+    QTest::addColumn<int>("effect");
+    QTest::addColumn<QList<int>>("shown");
+    const QList<int> base = {kEffectList, kBrightnessLabel, kBrightnessSlider};
+    const QList<int> speed = {kSpeedLabel, kSpeedSlider};
+    const QList<int> direction = {kDirectionLabel, kDirectionButtonFirst, kDirectionButtonSecond};
+    const QList<int> main = {kMainColourLabel, kMainColour, kMultiColourLabel, kMultiColour};
+    const QList<int> reactive = {kReactiveColourLabel, kReactiveColour, kReactiveMultiColour,
+                                 kReactiveMultiColourLabel};
+    const QList<int> swatches = {kSwatchRed, kSwatchRed + 1, kSwatchRed + 2, kSwatchRed + 3};
+    const QList<int> user = {kPaintColourLabel, kPaintColour, kBaseColourLabel, kBaseColour,
+                             kToolLabel,        kToolPaint,   kToolBase,        kUserModeList};
+    QTest::newRow("1") << 1 << base + speed + direction + main;
+    QTest::newRow("4") << 4 << base + speed;
+    QTest::newRow("6") << 6 << base + reactive;
+    QTest::newRow("10") << 10 << base + speed + main;
+    QTest::newRow("12") << 12 << base + speed + direction;
+    QTest::newRow("16") << 16 << base + reactive;
+    QTest::newRow("17") << 17 << base + swatches;
+    QTest::newRow("18") << 18 << base + direction;
+    QTest::newRow("20") << 20 << base + user;
+    QTest::newRow("19 hides all") << 19 << QList<int>();
+}
+
+void TestLighting::visibilityFollowsTheEffect() {
+    QFETCH(int, effect);
+    QFETCH(QList<int>, shown);
+    using namespace control;
+    Fixture f("1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20");
+    QVERIFY(f.started);
+    const QList<int> ruled = {kEffectList,
+                              kBrightnessLabel,
+                              kBrightnessSlider,
+                              kSpeedLabel,
+                              kSpeedSlider,
+                              kDirectionLabel,
+                              kDirectionButtonFirst,
+                              kDirectionButtonSecond,
+                              kMainColourLabel,
+                              kMainColour,
+                              kMultiColourLabel,
+                              kMultiColour,
+                              kReactiveColourLabel,
+                              kReactiveColour,
+                              kReactiveMultiColour,
+                              kReactiveMultiColourLabel,
+                              kSwatchRed,
+                              kSwatchRed + 1,
+                              kSwatchRed + 2,
+                              kSwatchRed + 3,
+                              kPaintColourLabel,
+                              kPaintColour,
+                              kBaseColourLabel,
+                              kBaseColour,
+                              kToolLabel,
+                              kToolPaint,
+                              kToolBase,
+                              kUserModeList,
+                              1158,
+                              1187,
+                              1211};
+    f.openPanel();
+    QTRY_VERIFY(f.panel->isOpen());
+    f.selectEffect(effect);
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    for (int id : ruled) {
+        QVERIFY2(f.control(id)->isVisible() == shown.contains(id),
+                 qPrintable(QStringLiteral("control %1 with effect %2").arg(id).arg(effect)));
+    }
+    if (effect == 12 || effect == 1) {
+        const QString key = effect == 12 ? "CONTROL_BLFXLStaPic3" : "CONTROL_BLFXLStaPic2";
+        const QRect expected = f.h.window->ini().rect(key);
+        QCOMPARE(f.control(kDirectionButtonFirst)->pos(), expected.topLeft());
+    }
+    if (effect == 12 || effect == 18) {
+        const QString first = f.control<PictureButton>(kDirectionButtonFirst)->pictureName();
+        QVERIFY2(first.startsWith(effect == 12 ? "up" : "kuosan"), qPrintable(first));
+    }
+    // Closed, every ruled control hides whatever the effect.
+    QTest::mouseClick(f.control(kPanelSwitch), Qt::LeftButton);
+    QVERIFY(!f.panel->isOpen());
+    for (int id : ruled) QVERIFY(!f.control(id)->isVisible());
+}
+
+void TestLighting::paintingKeys() {
+    Fixture f;
+    QVERIFY(f.started);
+    KeyButtonPanel* keys = (&f.h.window->controls().keys());
+    QSignalSpy editor(&f.h.window->events(), &MainWindowEvents::keyEditRequested);
+    f.openPanel();
+    QTRY_VERIFY(f.panel->isOpen());
+    // Not on the user-defined effect: a click paints nothing and opens no editor.
+    f.selectEffect(1);
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    f.vkbd.clearTrace();
+    QTest::mouseClick(keys->button(kKeyA), Qt::LeftButton);
+    QVERIFY(transactions(f.vkbd).empty());
+    QCOMPARE(editor.count(), 0);
+
+    f.selectEffect(20);
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    const QColor paint = ColourPickerButton::palette()[7];  // blue
+    struct Case {
+        int profile;
+        int controlId;
+    };
+    for (const Case c : {Case{0, kKeyA}, Case{1, kFnControlId}, Case{2, kKeyA}}) {
+        if (f.h.app->keyboard.selectedProfile != c.profile) {
+            f.clickProfile(c.profile);
+            f.openPanel();
+            QTRY_VERIFY(f.panel->isOpen());
+            f.selectEffect(20);
+            QTRY_VERIFY(!f.h.window->runner().busy());
+        }
+        // Each profile's mode has its own paint colour.
+        f.control<ColourPickerButton>(control::kPaintColour)->pickFromPalette(7);
+        f.vkbd.clearTrace();
+        QTest::mouseClick(keys->button(c.controlId), Qt::LeftButton);
+        QTRY_VERIFY(!f.h.window->runner().busy());
+        const int slot = slotOf(c.controlId);
+        const std::vector<Transaction> sent = transactions(f.vkbd);
+        const Transaction expected = {
+            {kWriteColors,
+             c.profile * 512 + 3 * slot,
+             {static_cast<std::uint8_t>(paint.red()), static_cast<std::uint8_t>(paint.green()),
+              static_cast<std::uint8_t>(paint.blue())}}};
+        QVERIFY2(sent.size() == 1 && sent.front() == expected, qPrintable(describe(sent)));
+        QCOMPARE(keys->button(c.controlId)->keyColour(), std::optional<QColor>(paint));
+        const KeyColourEntry stored = f.userModes(c.profile).keyColour(0, slot);
+        QCOMPARE(stored.colour, makeColour(static_cast<std::uint8_t>(paint.red()),
+                                           static_cast<std::uint8_t>(paint.green()),
+                                           static_cast<std::uint8_t>(paint.blue())));
+        if (c.controlId == kFnControlId) {
+            QCOMPARE(keys->button(kRightWin)->keyColour(), std::optional<QColor>(paint));
+        }
+    }
+    // Painting on profile 2 left profile 0's file as profile 0 painted it, and profile 1's
+    // "A" untouched.
+    QCOMPARE(f.userModes(1).keyColour(0, slotOf(kKeyA)).colour,
+             UserModeFile(UserModeFile::defaultFilePath(f.h.app->paths))
+                 .keyColour(0, slotOf(kKeyA))
+                 .colour);
+    // A G key has no slot to paint: it opens the key editor, nothing goes to the keyboard.
+    f.vkbd.clearTrace();
+    QTest::mouseClick(keys->button(kGKey1), Qt::LeftButton);
+    QCOMPARE(editor.count(), 1);
+    QVERIFY(transactions(f.vkbd).empty());
+}
+
+void TestLighting::userModesSelectRenameAndRecolour() {
+    Fixture f;
+    QVERIFY(f.started);
+    f.openPanel();
+    QTRY_VERIFY(f.panel->isOpen());
+    f.selectEffect(20);
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    auto* modes = f.control<QComboBox>(control::kUserModeList);
+    QCOMPARE(modes->count(), kUserModeCount);
+
+    // Selecting mode 3 stores it and sends the whole page of the selected profile.
+    f.vkbd.clearTrace();
+    modes->activated(3);
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    QCOMPARE(f.userModes(0).presentMode(), 3);
+    std::vector<Transaction> sent = transactions(f.vkbd);
+    QCOMPARE(sent.size(), std::size_t{1});
+    QCOMPARE(sent.front().size(), std::size_t{8});
+    QCOMPARE(sent.front().back().offset, 7 * 54);
+
+    // Typing renames the current mode on every keystroke, in place.
+    modes->lineEdit()->selectAll();
+    QTest::keyClicks(modes->lineEdit(), QStringLiteral("Desk"));
+    QCOMPARE(modes->itemText(3), QStringLiteral("Desk"));
+    QCOMPARE(modes->count(), kUserModeCount);
+    QCOMPARE(f.userModes(0).names()[3], std::string("Desk"));
+
+    // A key painted with the base colour follows the next base colour; the same colour again
+    // sends nothing.
+    QTest::mouseClick(f.control(control::kToolBase), Qt::LeftButton);
+    QCOMPARE(f.control<PictureButton>(control::kToolBase)->pictureName(), "user2down.bmp");
+    QTest::mouseClick((&f.h.window->controls().keys())->button(kKeyA), Qt::LeftButton);
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    ColourPickerButton::setNextDialogAnswer(QColor(10, 20, 30));
+    f.vkbd.clearTrace();
+    f.control<ColourPickerButton>(control::kBaseColour)->pickOther();
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    sent = transactions(f.vkbd);
+    QCOMPARE(sent.size(), std::size_t{1});
+    QCOMPARE((&f.h.window->controls().keys())->button(kKeyA)->keyColour(),
+             std::optional<QColor>(QColor(10, 20, 30)));
+    QCOMPARE(f.userModes(0).keyColour(3, slotOf(kKeyA)).colour, makeColour(10, 20, 30));
+    f.vkbd.clearTrace();
+    ColourPickerButton::setNextDialogAnswer(QColor(10, 20, 30));
+    f.control<ColourPickerButton>(control::kBaseColour)->pickOther();
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    QVERIFY(transactions(f.vkbd).empty());
+}
+
+void TestLighting::keyboardNotificationRefreshesThePanel() {
+    Fixture f;
+    QVERIFY(f.started);
+    QSignalSpy refreshed(f.panel, &LightingPanel::refreshed);
+    // The keyboard changes its own lighting (here by a write the panel knows nothing of).
+    LightingTransaction().param(1, {3}).param(15, {1}).send(*(&f.h.window->context().link));
+    f.vkbd.ctl({"consumer", "0401"});
+    QTRY_VERIFY(refreshed.count() >= 1);
+    QCOMPARE(f.control<PictureSlider>(control::kBrightnessSlider)->position(), 3);
+    QVERIFY(f.control<CPngButton>(control::kReportRate2)->isSelected());
+    QVERIFY(!f.control<CPngButton>(control::kReportRate1)->isSelected());
+}
+
+void TestLighting::effectListFollowsTheKeyboard() {
+    Fixture f;
+    QVERIFY(f.started);
+    auto* list = f.control<QComboBox>(control::kEffectList);
+    QCOMPARE(list->count(), 19);
+    QSignalSpy refreshed(f.panel, &LightingPanel::refreshed);
+    f.vkbd.ctl({"info", "effects", "4,11,17"});
+    f.vkbd.ctl({"consumer", "0401"});
+    QTRY_VERIFY(refreshed.count() >= 1);
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(list->itemText(2), QString::fromStdString(f.h.app->lang.modeName("17")));
+    // The keyboard's effect (1) is no longer offered: nothing is selected.
+    QCOMPARE(list->currentIndex(), -1);
+}
+
+void TestLighting::profileButtonTurnsThePanel() {
+    Fixture f;
+    QVERIFY(f.started);
+    f.openPanel();
+    QTRY_VERIFY(f.panel->isOpen());
+    f.vkbd.clearTrace();
+    f.clickProfile(2);
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    QCOMPARE(f.h.app->keyboard.selectedProfile.load(), 2);
+    QVERIFY(!f.panel->isOpen());
+    QCOMPARE(readPanelSwitchValue(f.h.app->paths.userIni), 0);
+    // Profile 2's page went out, and the next write goes to profile 2.
+    const std::vector<Transaction> sent = transactions(f.vkbd);
+    QVERIFY(!sent.empty());
+    QCOMPARE(sent.back().front().offset, 2 * 512);
+    f.vkbd.clearTrace();
+    QTest::mouseClick(f.control(control::kReportRate4), Qt::LeftButton);
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    QCOMPARE(transactions(f.vkbd).front().front().offset, 2 * 42 + 15);
+}
+
+void TestLighting::defaultButtonRestoresTheLightingDefaults() {
+    Fixture f;
+    QVERIFY(f.started);
+    f.openPanel();
+    QTRY_VERIFY(f.panel->isOpen());
+    f.selectEffect(12);
+    f.moveSlider(control::kBrightnessSlider, 4);
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    f.vkbd.clearTrace();
+    MessageBoxes::setNextAnswer(Answer::Yes);
+    QTest::mouseClick(f.h.window->button(control::kDefault), Qt::LeftButton);
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    const std::vector<Transaction> sent = transactions(f.vkbd);
+    // Effect 1 with the colour flag as it stood, the default user modes' page, the default
+    // record, then the key apply.
+    QVERIFY2(sent.size() >= 4, qPrintable(describe(sent)));
+    QCOMPARE(sent[0], (Transaction{{kWriteParam, 0, {1}}, {kWriteParam, 4, {1}}}));
+    QCOMPARE(sent[1].size(), std::size_t{8});
+    QCOMPARE(sent[2].size(), std::size_t{1});
+    QCOMPARE(sent[2][0].offset, 0);
+    QCOMPARE(sent[2][0].bytes.size(), std::size_t{35});
+    QCOMPARE(f.control<PictureSlider>(control::kBrightnessSlider)->position(), 2);
+    QCOMPARE(f.control<QComboBox>(control::kEffectList)->currentIndex(), 0);
+    QVERIFY(f.control<CPngButton>(control::kReportRate1)->isSelected());
+}
+
+void TestLighting::storedOpenPanelHasItsSwitch() {
+    IsolatedEnvironment env;
+    VkbdProcess vkbd(env.root());
+    MainWindowHarness h;
+    std::filesystem::create_directories(h.app->paths.userFolder);
+    QVERIFY(writePanelSwitch(h.app->paths.userIni, true));
+    QVERIFY(h.start(true).ok);
+    LightingPanel* panel = h.window->findChild<LightingPanel*>();
+    QTRY_VERIFY(panel->isOpen());
+    auto* toggle = qobject_cast<PictureButton*>(panel->control(control::kPanelSwitch));
+    QVERIFY(toggle && toggle->isVisibleTo(h.window.get()));
+    QCOMPARE(toggle->pictureName(), QStringLiteral("dengdown.bmp"));
+    QVERIFY(!panel->previewRunning());  // the window is hidden
+    h.window->showMainWindow();
+    QVERIFY(panel->previewRunning());
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QVERIFY(!panel->isOpen());
+    QCOMPARE(toggle->pictureName(), QStringLiteral("dengup.bmp"));
+    QSignalSpy editor(&h.window->events(), &MainWindowEvents::keyEditRequested);
+    QTest::mouseClick((&h.window->controls().keys())->button(kKeyA), Qt::LeftButton);
+    QCOMPARE(editor.count(), 1);
+}
+
+void TestLighting::previewRunsOnlyWhileOpenAndShown() {
+    Fixture f;
+    QVERIFY(f.started);
+    QVERIFY(!f.panel->previewRunning());
+    f.openPanel();
+    QTRY_VERIFY(f.panel->isOpen());
+    QVERIFY(f.panel->previewRunning());
+    f.selectEffect(4);  // every key the same colour, moving along the rainbow
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    CPngButton* a = (&f.h.window->controls().keys())->button(kKeyA);
+    CPngButton* esc = (&f.h.window->controls().keys())->button(1022);
+    QTRY_VERIFY(a->keyColour().has_value());
+    const QColor first = *a->keyColour();
+    QCOMPARE(esc->keyColour(), a->keyColour());
+    QTRY_VERIFY(a->keyColour() != std::optional<QColor>(first));
+    // Hidden, the timer sleeps; shown again, it runs.
+    f.h.window->hide();
+    QVERIFY(!f.panel->previewRunning());
+    f.h.window->showMainWindow();
+    QVERIFY(f.panel->previewRunning());
+    // Closed, it stops and the keys lose their colours.
+    QTest::mouseClick(f.control(control::kPanelSwitch), Qt::LeftButton);
+    QVERIFY(!f.panel->previewRunning());
+    QVERIFY(!a->keyColour().has_value());
+}
+
+void TestLighting::flipViewToggles() {
+    Fixture f;
+    QVERIFY(f.started);
+    CPngButton* f1 = (&f.h.window->controls().keys())->button(1010);
+    QVERIFY(f1->isEnabled());
+    QTest::mouseClick(f.control(control::kFlip2), Qt::LeftButton);
+    QVERIFY(!f1->isEnabled());
+    QCOMPARE(f.h.app->settings.getString("PROFILES", "Flip", "0"), std::string("1"));
+    QTest::mouseClick(f.control(control::kFlip1), Qt::LeftButton);
+    QVERIFY(f1->isEnabled());
+    QCOMPARE(f.h.app->settings.getString("PROFILES", "Flip", "0"), std::string("0"));
+}
+
+void TestLighting::badInputIsShownSanely() {
+    Fixture f;
+    QVERIFY(f.started);
+    // RGB boxes: above 255 and below 0 are held at the ends, text without a number stays.
+    struct RgbCase {
+        const char* typed;
+        const char* shown;
+    };
+    auto* red = f.control<QLineEdit>(1208);
+    for (const RgbCase c :
+         {RgbCase{"300", "255"}, RgbCase{"-7", "0"}, RgbCase{"12", "12"}, RgbCase{"x", "x"}}) {
+        red->clear();
+        QTest::keyClicks(red, QString::fromLatin1(c.typed));
+        QCOMPARE(red->text(), QString::fromLatin1(c.shown));
+    }
+
+    // A brightness of 9 and a speed of 7 from the keyboard: the sliders sit at their ends and
+    // the keyboard's values stay until the user moves a slider.
+    QSignalSpy refreshed(f.panel, &LightingPanel::refreshed);
+    LightingTransaction().param(1, {9}).param(2, {7}).send(*(&f.h.window->context().link));
+    f.vkbd.ctl({"consumer", "0401"});
+    QTRY_VERIFY(refreshed.count() >= 1);
+    QCOMPARE(f.control<PictureSlider>(control::kBrightnessSlider)->position(), 4);
+    QCOMPARE(f.control<PictureSlider>(control::kSpeedSlider)->position(), 0);
+    QCOMPARE(f.h.window->context().lighting.state().brightness, 9);
+    f.openPanel();
+    QTRY_VERIFY(f.panel->isOpen());
+    f.vkbd.clearTrace();
+    f.moveSlider(control::kBrightnessSlider, 4);
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    QCOMPARE(transactions(f.vkbd).size(), std::size_t{1});
+
+    // A hand-edited, truncated user-mode file: colours outside 0..255 held at the ends, a
+    // missing key red, the names the file has, no write lost afterwards.
+    const std::string path = f.userModes(0).path();
+    {
+        std::ofstream out(path, std::ios::trunc);
+        out << "[PRESENTMODE]\nmode=12\n[MODENAME]\n0=Evening\n[Mode0]\ntool=7\njcolor=300,-5,20\n"
+            << slotOf(kKeyA) << "=0,0,999,0\n[Mode1";
+    }
+    f.selectEffect(20);
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    f.clickProfile(1);
+    f.clickProfile(0);
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    f.openPanel();
+    QTRY_VERIFY(f.panel->isOpen());
+    auto* modes = f.control<QComboBox>(control::kUserModeList);
+    QCOMPARE(modes->itemText(0), QStringLiteral("Evening"));
+    QCOMPARE(modes->currentIndex(), 0);
+    QCOMPARE(f.control<ColourPickerButton>(control::kBaseColour)->colour(), QColor(255, 0, 20));
+    KeyButtonPanel* keys = (&f.h.window->controls().keys());
+    QCOMPARE(keys->button(kKeyA)->keyColour(), std::optional<QColor>(QColor(0, 0, 255)));
+    QCOMPARE(keys->button(1059)->keyColour(), std::optional<QColor>(QColor(255, 0, 0)));
+    // Tool 7 paints nothing and sends nothing.
+    f.vkbd.clearTrace();
+    QTest::mouseClick(keys->button(kKeyA), Qt::LeftButton);
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    QVERIFY(transactions(f.vkbd).empty());
+}
+
+QTEST_MAIN(TestLighting)
+#include "tst_lighting.moc"
