@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "MainLayout.h"
@@ -31,9 +32,17 @@ class SkinPainter {
     static QImage progress(QSize size, int frame);
     static QImage trayIcon(int id);
 
+    // Another skinned dialog in the main window's style: the body of `size` with a title
+    // separator, `cards` as raised panels, and every control in the face `faceOf` picks.
+    static QImage dialog(QSize size, const std::vector<QRectF>& cards,
+                         const std::vector<ControlSpec>& controls,
+                         const std::function<Face(const ControlSpec&)>& faceOf);
+    // The rounded shape of a dialog of `size` (white is outside).
+    static QImage roundedMask(QSize size);
+
   private:
     void paintChrome(class QPainter& p) const;
-    void paintControl(QPainter& p, const ControlSpec& c, Face face) const;
+    static void paintControl(QPainter& p, const ControlSpec& c, Face face);
 
     std::vector<ControlSpec> controls_;
 };

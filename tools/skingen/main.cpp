@@ -2,6 +2,8 @@
 //
 //   skingen --layout data/Skins/Main.ini --out <program folder>/Skins [--stamp FILE]
 //   skingen --write-ini data/Skins/Main.ini     (the layout file from the built-in layout)
+//   skingen --composite data/Skins/Composite.ini --out DIR   (the key editor's pictures)
+//   skingen --write-composite-ini data/Skins/Composite.ini
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,8 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "CompositeLayout.h"
+#include "CompositePainter.h"
 #include "MainLayout.h"
 #include "SkinPainter.h"
 #include "core/skin/SkinLayout.h"
@@ -51,7 +55,43 @@ int writeIni(const QString& path) {
     return 0;
 }
 
-int generate(const QString& iniPath, const QString& outDir, const QString& stamp) {
+int writeCompositeIni(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return fail("cannot write " + path);
+    f.write(skingen::CompositeLayout().iniText().toUtf8());
+    return 0;
+}
+
+// The key editor's five image sets and its shape, from the positions its layout file holds.
+void generateComposite(const QString& iniPath, Writer& out) {
+    tessera::SkinLayout ini(iniPath.toStdString());
+    const skingen::CompositeLayout layout;
+    std::vector<skingen::CompositeControl> placed;
+    for (skingen::CompositeControl c : layout.controls()) {
+        tessera::SkinRect r = ini.rect(c.spec.key.toStdString());
+        if (tessera::SkinLayout::isPlaceholder(r)) continue;
+        c.spec.rect = toQRect(r);
+        placed.push_back(c);
+    }
+    skingen::CompositePainter painter(placed);
+    const struct {
+        Face face;
+        const char* suffix;
+    } faces[] = {{Face::Normal, "normal"},
+                 {Face::Hover, "over"},
+                 {Face::Pressed, "down"},
+                 {Face::Disabled, "disable"}};
+    for (skingen::CompositeSet set : skingen::kCompositeSets) {
+        for (const auto& f : faces) {
+            out.save(painter.window(set, f.face),
+                     skingen::CompositeLayout::prefix(set) + f.suffix + ".jpg", 100);
+        }
+    }
+    out.save(painter.mask(), QString::fromStdString(ini.maskName()));
+}
+
+int generate(const QString& iniPath, const QString& outDir, const QString& stamp,
+             const QString& compositeIni) {
     if (!QFile::exists(iniPath)) return fail("no layout file " + iniPath);
     if (!QDir().mkpath(outDir)) return fail("cannot create " + outDir);
     tessera::SkinLayout ini(iniPath.toStdString());
@@ -143,6 +183,11 @@ int generate(const QString& iniPath, const QString& outDir, const QString& stamp
     for (int id : {128, 141, 142})
         out.save(SkinPainter::trayIcon(id), QString("icon%1.png").arg(id));
 
+    if (!compositeIni.isEmpty()) {
+        if (!QFile::exists(compositeIni)) return fail("no layout file " + compositeIni);
+        generateComposite(compositeIni, out);
+    }
+
     if (!out.failed().isEmpty()) return fail("cannot write " + out.failed().join(", "));
     if (!stamp.isEmpty()) {
         QFile f(stamp);
@@ -159,7 +204,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments();
-    QString layout, outDir, stamp, iniOut;
+    QString layout, outDir, stamp, iniOut, composite, compositeIniOut;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == "--layout")
             layout = args[i + 1];
@@ -169,11 +214,18 @@ int main(int argc, char** argv) {
             stamp = args[i + 1];
         else if (args[i] == "--write-ini")
             iniOut = args[i + 1];
+        else if (args[i] == "--composite")
+            composite = args[i + 1];
+        else if (args[i] == "--write-composite-ini")
+            compositeIniOut = args[i + 1];
         else
             return fail("unknown argument " + args[i]);
     }
     if (!iniOut.isEmpty()) return writeIni(iniOut);
+    if (!compositeIniOut.isEmpty()) return writeCompositeIni(compositeIniOut);
     if (layout.isEmpty() || outDir.isEmpty())
-        return fail("usage: skingen --layout Main.ini --out DIR [--stamp FILE] | --write-ini FILE");
-    return generate(layout, outDir, stamp);
+        return fail(
+            "usage: skingen --layout Main.ini --out DIR [--composite Composite.ini] [--stamp FILE]"
+            " | --write-ini FILE | --write-composite-ini FILE");
+    return generate(layout, outDir, stamp, composite);
 }
