@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QUrl>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -35,6 +36,7 @@
 #include "gui/app/PrivateMessages.h"
 #include "gui/app/UiThread.h"
 #include "gui/app/WindowPortBridge.h"
+#include "gui/keys/CompositeEditorLauncher.h"
 #include "gui/keys/KeyButtonPanel.h"
 #include "gui/profiles/ProfilePopupMenus.h"
 #include "gui/skin/SkinPlacement.h"
@@ -183,6 +185,18 @@ void CTesseraDlg::placeControls() {
 
     keys_ = new KeyButtonPanel(*this, ini(), images_);
     connect(keys_, &KeyButtonPanel::keyClicked, this, &CTesseraDlg::onKeyButton);
+    editor_ = new CompositeEditorLauncher(
+        *this, app_, working_,
+        {[this](int id) { return button(id); }, [this] { return link_ && link_->gKeyBankB(); },
+         [this] {
+             assignments_->setPendingChanges(true);
+             refreshKeyButtons();
+         },
+         [this](const QString& reason) {
+             std::fprintf(stderr, "tessera: %s\n", qPrintable(reason));
+             processEnd_(0);
+         }});
+    connect(this, &CTesseraDlg::keyEditRequested, editor_, &CompositeEditorLauncher::openForButton);
 
     progress_ = new QLabel(this);
     progress_->setObjectName(QStringLiteral("control%1").arg(ctl::kProgress));
@@ -316,6 +330,7 @@ std::uint32_t CTesseraDlg::dispatch(std::uint32_t message, std::uint32_t wParam,
             if (wParam != msg::kLangTag) return 0;
             const int index = lParam >= 5 ? 0 : static_cast<int>(lParam);
             if (about_) about_->applyLanguage(index);
+            if (editor_) editor_->applyLanguage(index);
             applyLanguage(index);
             return 1;
         }
@@ -399,6 +414,7 @@ void CTesseraDlg::exitCommand() {
     exited_ = true;
     hide();
     if (about_) about_->close();
+    if (editor_) editor_->close();
     if (server_) server_->close();
     app_.instanceLock.release();
     events_.close();
@@ -444,6 +460,9 @@ void CTesseraDlg::onCommand(int commandId) {
             break;
         case ctl::kProfiles:
             showProfileMenu();
+            break;
+        case ctl::kMacro:
+            editor_->openForMacroButton();
             break;
         case ctl::kMenu:
             showButtonMenu();
@@ -566,6 +585,7 @@ void CTesseraDlg::handleProfileMessage() {
 
 void CTesseraDlg::handleDeviceLost() {
     if (about_) about_->close();
+    editor_->close();
     if (QWidget* effects = findChild<QWidget*>(QStringLiteral("control%1").arg(ctl::kEffectList))) {
         effects->setFocus();
     }
@@ -596,9 +616,7 @@ void CTesseraDlg::onKeyButton(int controlId) {
         }
         return;
     }
-    if (CPngButton* b = button(controlId)) b->setDown(true);
     emit keyEditRequested(controlId);
-    if (CPngButton* b = button(controlId)) b->setDown(false);
 }
 
 void CTesseraDlg::onProfileButton(int profile) {
@@ -704,6 +722,10 @@ void CTesseraDlg::pendingChangesChanged(bool pending) {
 }
 
 void CTesseraDlg::keysReset() {}
+
+int CTesseraDlg::openCompositeEditors() const {
+    return editor_ ? editor_->openEditors() : 0;
+}
 
 void CTesseraDlg::profileMenuChanged(const ProfileMenuModel& menu) {
     runOnUiThread(this, [&] {

@@ -35,6 +35,7 @@ struct AppServices;
 class CAboutDlg;
 class CPngButton;
 class CTrayIcon;
+class CompositeEditorLauncher;
 class DeviceLink;
 class InstanceServer;
 class KeyAssignments;
@@ -106,6 +107,7 @@ class CTesseraDlg : public CBaseDialog, public ProfileWindows {
     bool busy() const { return busy_; }
     CPngButton* button(int controlId) const;
     KeyButtonPanel* keyPanel() const { return keys_; }
+    CompositeEditorLauncher* keyEditor() const { return editor_; }
     CTrayIcon* trayIcon() const { return tray_; }
     CAboutDlg* aboutDialog() const;
     QMenu* profileMenu() const { return profileMenu_; }
@@ -132,7 +134,7 @@ class CTesseraDlg : public CBaseDialog, public ProfileWindows {
     void pendingChangesChanged(bool pending) override;
     void keysReset() override;
     void profileMenuChanged(const ProfileMenuModel& menu) override;
-    int openCompositeEditors() const override { return 0; }
+    int openCompositeEditors() const override;
     bool profileDialogOpen() const override { return false; }
     bool profileDialogApplyEnabled() const override { return false; }
     void profileDialogShowActive(int) override {}
@@ -190,6 +192,7 @@ class CTesseraDlg : public CBaseDialog, public ProfileWindows {
     SkinStateImages images_;
     std::map<int, CPngButton*> buttons_;
     KeyButtonPanel* keys_ = nullptr;
+    CompositeEditorLauncher* editor_ = nullptr;
     QLabel* progress_ = nullptr;
     std::vector<QPixmap> progressFrames_;
     int progressFrame_ = 0;
