@@ -5,14 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 
 #include "core/editor/CompositeEditor.h"
 #include "core/keys/KeyCodes.h"
 #include "core/lang/LanguageTables.h"
 #include "core/platform/Registry.h"
 #include "core/profiles/Prompter.h"
-#include "core/profiles/WorkingProfile.h"
+#include "core/profiles/WorkingProfileStore.h"
 
 namespace {
 
@@ -48,8 +47,8 @@ struct FullProfile {
             working.entries[static_cast<std::size_t>(p * kKeyEntriesPerBlock + 0x10)] = {
                 KIND_MACRO, 1, static_cast<std::uint32_t>(p + 1), 0, 0};
         }
-        editor = std::make_unique<CompositeEditor>(
-            EditorServices{working, lock, *lang, *settings, prompter});
+        editor =
+            std::make_unique<CompositeEditor>(EditorServices{store, *lang, *settings, prompter});
     }
     ~FullProfile() { std::filesystem::remove_all(folder); }
 
@@ -57,8 +56,8 @@ struct FullProfile {
     std::unique_ptr<Registry> registry;
     std::unique_ptr<AppSettings> settings;
     std::unique_ptr<LanguageTables> lang;
-    WorkingProfile working;
-    std::recursive_mutex lock;
+    WorkingProfileStore store;
+    WorkingProfile& working = *store.lock();  // one thread: set up outside the lock
     SilentPrompter prompter;
     std::unique_ptr<CompositeEditor> editor;
 };

@@ -15,7 +15,7 @@
 
 #include <unistd.h>
 
-#include "core/profiles/WorkingProfile.h"
+#include "core/profiles/WorkingProfileStore.h"
 #include "gui/app/AppServices.h"
 #include "gui/app/MessageBoxes.h"
 #include "gui/keys/Tessera_DlgComposite.h"
@@ -35,12 +35,12 @@ struct Editor {
         app = std::make_unique<AppServices>(PathTable::forExecutable(programFolder() + "/tessera"));
         dialog = std::make_unique<Tessera_DlgComposite>(
             nullptr, QString::fromStdString(app->paths.compositeIni),
-            QString::fromStdString(app->paths.skinFolder), working, app->state.workingProfileLock,
-            app->lang, app->settings);
+            QString::fromStdString(app->paths.skinFolder), app->working, app->lang, app->settings);
         ok = dialog->initDialog().ok;
     }
+    // One thread: the profile is set up outside its lock.
+    WorkingProfile& working() { return *app->working.lock(); }
     std::unique_ptr<AppServices> app;
-    WorkingProfile working;
     std::unique_ptr<Tessera_DlgComposite> dialog;
     bool ok = false;
 };
@@ -69,7 +69,7 @@ void BM_ApplyFullMacroListFromWindow(benchmark::State& state) {
         m.number = n;
         m.name = u"macro";
         m.actions.assign(kMaxMacroActions, MacroAction{10, 0x01E, 0});
-        e.working.macros.push_back(std::move(m));
+        e.working().macros.push_back(std::move(m));
     }
     e.dialog->openFor(EditorTarget{264, 1143, true, 0});
     for (auto _ : state) {
@@ -91,7 +91,7 @@ void BM_RecordedDelayError(benchmark::State& state) {
     e.app->settings.setString("PROFILES", entry, "1");
     MacroRecord m;
     m.number = 1;
-    e.working.macros = {m};
+    e.working().macros = {m};
     std::mt19937 random(7);
     std::uniform_int_distribution<int> pause(20, 400);
     double errorSum = 0, errorMax = 0;

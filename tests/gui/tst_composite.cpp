@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "core/keys/KeyCodes.h"
-#include "core/profiles/WorkingProfile.h"
+#include "core/profiles/WorkingProfileStore.h"
 #include "gui/app/AppServices.h"
 #include "gui/app/MessageBoxes.h"
 #include "gui/keys/ActionListModel.h"
@@ -48,16 +48,17 @@ struct EditorFixture {
         app = std::make_unique<AppServices>(PathTable::forExecutable(programFolder() + "/tessera"));
         dialog = std::make_unique<Tessera_DlgComposite>(
             nullptr, QString::fromStdString(app->paths.compositeIni),
-            QString::fromStdString(app->paths.skinFolder), working, app->state.workingProfileLock,
-            app->lang, app->settings);
+            QString::fromStdString(app->paths.skinFolder), app->working, app->lang, app->settings);
         const SkinLoadResult loaded = dialog->initDialog();
         ok = loaded.ok;
         reason = loaded.reason;
         dialog->setClock([this] { return now; });
     }
+    // One thread: the test sets up and reads the profile itself, outside its lock.
+    WorkingProfile& working() { return *app->working.lock(); }
     QString text(const char* key) const { return QString::fromStdString(app->lang.text(key)); }
     KeyEntry& entry(KeySlot slot) {
-        return working.entries[static_cast<std::size_t>(kProfile * kKeyEntriesPerBlock + slot)];
+        return working().entries[static_cast<std::size_t>(kProfile * kKeyEntriesPerBlock + slot)];
     }
     void openKey(KeySlot slot = kSlotA, int control = kButtonA) {
         dialog->openFor(EditorTarget{slot, control, false, kProfile});
@@ -83,7 +84,6 @@ struct EditorFixture {
 
     IsolatedEnvironment env;
     std::unique_ptr<AppServices> app;
-    WorkingProfile working;
     std::unique_ptr<Tessera_DlgComposite> dialog;
     std::uint64_t now = 1000;
     bool ok = false;
@@ -208,7 +208,7 @@ void TestComposite::pagesShowTheirControlsAndImages() {
 void TestComposite::returnAndEscapeAreSwallowed() {
     EditorFixture f;
     QVERIFY(f.ok);
-    f.working.macros = {macroOf(1, u"one")};
+    f.working().macros = {macroOf(1, u"one")};
     f.openMacros();
     QSignalSpy closed(f.dialog.get(), &Tessera_DlgComposite::closedFor);
     for (const Qt::Key k : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
@@ -267,8 +267,8 @@ void TestComposite::recordsWithDelaysAndShowsTheCount() {
     QCOMPARE(f.actions().front(), (MacroAction{0, 0x02A, 1}));
     QCOMPARE(view->currentIndex().row(), 0);
     f.click(kApply);
-    QCOMPARE(f.working.macros.size(), 1u);
-    QCOMPARE(f.working.macros[0].actions.size(), 4u);
+    QCOMPARE(f.working().macros.size(), 1u);
+    QCOMPARE(f.working().macros[0].actions.size(), 4u);
     QCOMPARE(f.entry(kSlotG9).kind, KIND_MACRO);
     QCOMPARE(f.entry(kSlotG9).value, 1u);
 }
@@ -276,7 +276,7 @@ void TestComposite::recordsWithDelaysAndShowsTheCount() {
 void TestComposite::inPlaceEditsKeepTheirLimits() {
     EditorFixture f;
     QVERIFY(f.ok);
-    f.working.macros = {macroOf(1, u"one", 2)};
+    f.working().macros = {macroOf(1, u"one", 2)};
     f.openMacros();
     QTableView* view = f.dialog->actionView();
     auto edit = [&](int row, int column, const QVariant& value) {
@@ -310,7 +310,7 @@ void TestComposite::badInputIsRefusedAndNothingIsLost() {
     EditorFixture f;
     QVERIFY(f.ok);
     for (std::uint16_t n = 1; n <= 100; ++n) {
-        f.working.macros.push_back(macroOf(n, u"macro" + std::u16string(1, u'a' + n % 26), 3));
+        f.working().macros.push_back(macroOf(n, u"macro" + std::u16string(1, u'a' + n % 26), 3));
     }
     f.entry(0x010) = {KIND_MACRO, 1, 1, 0, 0};  // "Q" plays macro 1
     f.openMacros();
@@ -347,7 +347,7 @@ void TestComposite::recordDelayChoiceIsStored() {
     EditorFixture f;
     QVERIFY(f.ok);
     const std::string entry = f.text("MACRO_ACTION_RECORD_DELAY").toStdString();
-    f.working.macros = {macroOf(1, u"one")};
+    f.working().macros = {macroOf(1, u"one")};
     f.openMacros();
     auto* check = qobject_cast<QCheckBox*>(f.dialog->control(kRecordDelay));
     QVERIFY(!check->isChecked());
@@ -405,7 +405,7 @@ void TestComposite::screenshots() {
     if (folder.isEmpty()) QSKIP("TESSERA_SCREENSHOTS is not set");
     EditorFixture f;
     QVERIFY(f.ok);
-    f.working.macros = {macroOf(1, u"Build and run"), macroOf(2, u"Greeting")};
+    f.working().macros = {macroOf(1, u"Build and run"), macroOf(2, u"Greeting")};
     f.entry(kSlotA) = {KIND_KEY, 0, 0x030, 0, 0};
     f.openKey();
     QVERIFY(f.dialog->grab().save(folder + "/editor-key.png"));

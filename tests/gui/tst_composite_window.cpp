@@ -7,12 +7,15 @@
 #include <QtTest>
 
 #include "core/device/Commands.h"
+#include "core/keys/ControlIds.h"
 #include "core/keys/KeyAssignmentLayer.h"
 #include "core/keys/KeyCodes.h"
 #include "core/macros/MacroStream.h"
 #include "core/profiles/KeyAssignments.h"
+#include "core/profiles/ProfileContext.h"
+#include "core/profiles/ProfileWindows.h"
+#include "gui/app/MainWindowContext.h"
 #include "gui/app/MessageBoxes.h"
-#include "gui/keys/CompositeEditorLauncher.h"
 #include "gui/keys/Tessera_DlgComposite.h"
 #include "gui/widgets/CPngButton.h"
 #include "support/IsolatedEnvironment.h"
@@ -75,31 +78,31 @@ void TestCompositeWindow::keyClickRemapsAKeyOnTheKeyboard() {
     QVERIFY(h.start(true).ok);
     CPngButton* keyA = h.window->button(kButtonA);
     keyA->click();
-    Tessera_DlgComposite* editor = h.window->keyEditor()->dialog();
+    Tessera_DlgComposite* editor = h.window->findChild<Tessera_DlgComposite*>();
     QVERIFY(editor && editor->isVisible());
     QVERIFY(keyA->isDown());
-    QCOMPARE(h.window->openCompositeEditors(), 1);
+    QCOMPARE(h.window->context().profiles.windows.openCompositeEditors(), 1);
     QCOMPARE(editor->imageSet(), QStringLiteral("key_"));
 
     sendKey(editor, QEvent::KeyPress, kNativeB);
     sendKey(editor, QEvent::KeyRelease, kNativeB);
-    QVERIFY(!h.window->button(ctl::kApply)->isEnabled());
+    QVERIFY(!h.window->button(control::kApply)->isEnabled());
     editor->button(composite::kOk)->click();
     QVERIFY(!editor->isVisible());
     QVERIFY(!keyA->isDown());
-    QCOMPARE(h.window->openCompositeEditors(), 0);
+    QCOMPARE(h.window->context().profiles.windows.openCompositeEditors(), 0);
     // Stored, shown, and pending for the main window's Apply.
-    QVERIFY(h.window->button(ctl::kApply)->isEnabled());
+    QVERIFY(h.window->button(control::kApply)->isEnabled());
     QVERIFY(keyA->isMarked());
 
     vkbd.clearTrace();
-    h.window->onCommand(ctl::kApply);
+    h.window->onCommand(control::kApply);
     const std::vector<std::uint8_t> layer = bytesSent(vkbd, Command::WriteKeymap, 0);
     QCOMPARE(layer.size(), kLayerBytes);
     LayerBytes sent{};
     std::copy(layer.begin(), layer.end(), sent.begin());
     // "A"'s place in the layer is where the keyboard's default layer has it.
-    const LayerBytes defaults = h.app->state.defaultLayer();
+    const LayerBytes defaults = h.app->keyboard.defaultLayer();
     int positionA = 0;
     while (positionA < kMatrixPositions &&
            !(layerEntryAt(defaults, positionA) == layerEntryOfKey(0x01E))) {
@@ -107,7 +110,7 @@ void TestCompositeWindow::keyClickRemapsAKeyOnTheKeyboard() {
     }
     QVERIFY(positionA < kMatrixPositions);
     QCOMPARE(layerEntryAt(sent, positionA), layerEntryOfKey(0x030));
-    QVERIFY(!h.window->button(ctl::kApply)->isEnabled());
+    QVERIFY(!h.window->button(control::kApply)->isEnabled());
 }
 
 void TestCompositeWindow::recordedMacroReachesTheKeyboardAndComesBack() {
@@ -117,11 +120,11 @@ void TestCompositeWindow::recordedMacroReachesTheKeyboardAndComesBack() {
     {
         MainWindowHarness h;
         QVERIFY(h.start(true).ok);
-        h.window->onCommand(ctl::kMacro);
-        Tessera_DlgComposite* editor = h.window->keyEditor()->dialog();
+        h.window->onCommand(control::kMacro);
+        Tessera_DlgComposite* editor = h.window->findChild<Tessera_DlgComposite*>();
         QVERIFY(editor && editor->isVisible());
         QCOMPARE(editor->imageSet(), QStringLiteral("macro2_"));
-        QVERIFY(h.window->button(kButtonG9)->isDown());
+        QVERIFY(h.window->button(control::kMacro)->isDown());  // the button that opened it
         std::uint64_t now = 0;
         editor->setClock([&now] { return now; });
         editor->button(composite::kAddMacro)->click();
@@ -136,7 +139,7 @@ void TestCompositeWindow::recordedMacroReachesTheKeyboardAndComesBack() {
         editor->button(composite::kOk)->click();
 
         vkbd.clearTrace();
-        h.window->onCommand(ctl::kApply);
+        h.window->onCommand(control::kApply);
         MacroRecord expected;
         expected.number = 1;
         expected.name = languageText(*h.app, "MACRO_NEW_PREFIX").toStdU16String() + u"1";
@@ -147,14 +150,14 @@ void TestCompositeWindow::recordedMacroReachesTheKeyboardAndComesBack() {
         std::vector<KeyEntry> table(kKeyEntriesPerBlock);
         table[kSlotG9] = {KIND_MACRO, 1, 1, 0, 0};
         const std::uint16_t numbers[] = {1};
-        const LayerBytes layer = encodeLayer(0, table, numbers, h.app->state.defaultLayer());
+        const LayerBytes layer = encodeLayer(0, table, numbers, h.app->keyboard.defaultLayer());
         QCOMPARE(bytesSent(vkbd, Command::WriteKeymap),
                  std::vector<std::uint8_t>(layer.begin(), layer.end()));
     }
     // A new start of the program reads it back from the keyboard.
     MainWindowHarness again;
     QVERIFY(again.start(true).ok);
-    const WorkingProfile read = again.window->workingProfileCopy();
+    const WorkingProfile read = again.app->working.copy();
     QCOMPARE(read.macros.size(), std::size_t{1});
     QCOMPARE(read.macros[0].actions, recorded);
     QCOMPARE(read.entries[kSlotG9].kind, KIND_MACRO);
@@ -167,18 +170,18 @@ void TestCompositeWindow::editorClosesWhenTheKeyboardGoesAway() {
     MainWindowHarness h;
     QVERIFY(h.start(true).ok);
     h.window->button(kButtonA)->click();
-    Tessera_DlgComposite* editor = h.window->keyEditor()->dialog();
+    Tessera_DlgComposite* editor = h.window->findChild<Tessera_DlgComposite*>();
     QVERIFY(editor->isVisible());
     // While it is open a second key opens nothing.
     h.window->button(kButtonG9)->click();
     QCOMPARE(editor->editedControl(), kButtonA);
 
     QCOMPARE(vkbd.ctl({"unplug"}).exitCode, 0);
-    QTRY_COMPARE(h.app->state.lastDeviceCount.load(), 0);
+    QTRY_COMPARE(h.app->keyboard.lastDeviceCount.load(), 0);
     QVERIFY(h.settle());
     QTRY_VERIFY(!editor->isVisible());
     QVERIFY(!h.window->button(kButtonA)->isDown());
-    QVERIFY(!h.window->assignments()->pendingChanges());
+    QVERIFY(!h.window->context().assignments.pendingChanges());
     // Without a known profile a key opens nothing and says why.
     h.window->button(kButtonA)->click();
     QVERIFY(!editor->isVisible());

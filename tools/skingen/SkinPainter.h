@@ -30,7 +30,9 @@ class SkinPainter {
     static QImage tool(QSize size, int which, bool pressed);
     static QImage slider(QSize size, int position, bool speed);
     static QImage progress(QSize size, int frame);
-    static QImage trayIcon(int id);
+    // The tray icons (128 no keyboard, 141 keyboard, 142 busy), drawn at `size` pixels; 141
+    // is also the program's icon for the desktop.
+    static QImage trayIcon(int id, int size = 64);
 
     // Another skinned dialog in the main window's style: the body of `size` with a title
     // separator, `cards` as raised panels, and every control in the face `faceOf` picks.

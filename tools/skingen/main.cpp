@@ -4,6 +4,7 @@
 //   skingen --write-ini data/Skins/Main.ini     (the layout file from the built-in layout)
 //   skingen --composite data/Skins/Composite.ini --out DIR   (the key editor's pictures)
 //   skingen --write-composite-ini data/Skins/Composite.ini
+//   skingen --icons DIR --name NAME              (the program's icon as DIR/<n>x<n>/apps/NAME.png)
 
 #include <QDir>
 #include <QFile>
@@ -88,6 +89,17 @@ void generateComposite(const QString& iniPath, Writer& out) {
         }
     }
     out.save(painter.mask(), QString::fromStdString(ini.maskName()));
+}
+
+// The desktop's icon theme folders, one picture per size.
+int writeIcons(const QString& dir, const QString& name) {
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString folder = QString("%1/%2x%2/apps").arg(dir).arg(size);
+        if (!QDir().mkpath(folder)) return fail("cannot create " + folder);
+        const QString path = folder + '/' + name + ".png";
+        if (!SkinPainter::trayIcon(141, size).save(path)) return fail("cannot write " + path);
+    }
+    return 0;
 }
 
 int generate(const QString& iniPath, const QString& outDir, const QString& stamp,
@@ -204,7 +216,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments();
-    QString layout, outDir, stamp, iniOut, composite, compositeIniOut;
+    QString layout, outDir, stamp, iniOut, composite, compositeIniOut, iconDir, iconName;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == "--layout")
             layout = args[i + 1];
@@ -218,14 +230,20 @@ int main(int argc, char** argv) {
             composite = args[i + 1];
         else if (args[i] == "--write-composite-ini")
             compositeIniOut = args[i + 1];
+        else if (args[i] == "--icons")
+            iconDir = args[i + 1];
+        else if (args[i] == "--name")
+            iconName = args[i + 1];
         else
             return fail("unknown argument " + args[i]);
     }
     if (!iniOut.isEmpty()) return writeIni(iniOut);
     if (!compositeIniOut.isEmpty()) return writeCompositeIni(compositeIniOut);
+    if (!iconDir.isEmpty())
+        return iconName.isEmpty() ? fail("--icons needs --name") : writeIcons(iconDir, iconName);
     if (layout.isEmpty() || outDir.isEmpty())
         return fail(
             "usage: skingen --layout Main.ini --out DIR [--composite Composite.ini] [--stamp FILE]"
-            " | --write-ini FILE | --write-composite-ini FILE");
+            " | --write-ini FILE | --write-composite-ini FILE | --icons DIR --name NAME");
     return generate(layout, outDir, stamp, composite);
 }

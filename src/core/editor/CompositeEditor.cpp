@@ -13,7 +13,7 @@
 #include "core/platform/Registry.h"
 #include "core/platform/TextConversion.h"
 #include "core/profiles/Prompter.h"
-#include "core/profiles/WorkingProfile.h"
+#include "core/profiles/WorkingProfileStore.h"
 
 namespace tessera {
 
@@ -78,9 +78,9 @@ void CompositeEditor::open(const EditorTarget& target) {
     services_.settings.setString(kRecordDelaySection, entry, mode == 1 ? "1" : "0");
 
     {
-        std::lock_guard lock(services_.workingLock);
-        macros_ = services_.working.macros;
-        const KeyEntry& edited = services_.working.entries[entryIndex(target.profile, target.slot)];
+        const auto working = services_.working.lock();
+        macros_ = working->macros;
+        const KeyEntry& edited = working->entries[entryIndex(target.profile, target.slot)];
         pageKind_ = edited.kind;
         initialValue_ = edited.value;
     }
@@ -302,8 +302,8 @@ bool CompositeEditor::addMacro() {
 
 bool CompositeEditor::macroUsedByKeys(std::uint16_t number) const {
     // Every block: an apply resets the keys of all profiles whose macro is gone.
-    std::lock_guard lock(services_.workingLock);
-    return std::any_of(services_.working.entries.begin(), services_.working.entries.end(),
+    const auto working = services_.working.lock();
+    return std::any_of(working->entries.begin(), working->entries.end(),
                        [number](const KeyEntry& entry) {
                            return entry.kind == KIND_MACRO && entry.value == number;
                        });
@@ -457,8 +457,8 @@ EditorApplyResult CompositeEditor::apply() {
     if (!open_) return result;
     recorder_.stop();
 
-    std::lock_guard lock(services_.workingLock);
-    WorkingProfile& working = services_.working;
+    const auto locked = services_.working.lock();
+    WorkingProfile& working = *locked;
     // Keys of every profile that play a macro which is gone, or whose number a new macro
     // took over, go back to their default function.
     for (std::size_t i = 0; i < working.entries.size(); ++i) {

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,7 +22,7 @@ namespace tessera {
 class AppSettings;
 class LanguageTables;
 class Prompter;
-class WorkingProfile;
+class WorkingProfileStore;
 
 // The four pages; the page shown follows the kind Apply would store.
 enum class EditorPage { SingleKey, Macro, Media, Function };
@@ -44,8 +43,7 @@ inline constexpr KeyCode MouseFunctionKeys[kMouseFunctions] = {kMouseLeft, kMous
 
 // What the editor works on and talks to; all of it outlives the editor.
 struct EditorServices {
-    WorkingProfile& working;
-    std::recursive_mutex& workingLock;  // AppState::workingProfileLock
+    WorkingProfileStore& working;
     const LanguageTables& lang;
     AppSettings& settings;
     Prompter& prompter;

@@ -110,13 +110,12 @@ void setRow(QListWidget* list, int row) {
 }  // namespace
 
 Tessera_DlgComposite::Tessera_DlgComposite(QWidget* parent, const QString& iniPath,
-                                           const QString& skinFolder, WorkingProfile& working,
-                                           std::recursive_mutex& workingLock,
+                                           const QString& skinFolder, WorkingProfileStore& working,
                                            const LanguageTables& lang, AppSettings& settings)
     : CBaseDialog(parent, iniPath, skinFolder),
       lang_(lang),
       prompter_(*this, lang),
-      model_(EditorServices{working, workingLock, lang, settings, prompter_}),
+      model_(EditorServices{working, lang, settings, prompter_}),
       clock_(steadyMilliseconds) {
     setObjectName(QStringLiteral("Tessera_DlgComposite"));
     setWindowModality(Qt::ApplicationModal);

@@ -70,11 +70,11 @@ inline constexpr int kHint = 1199;
 class Tessera_DlgComposite : public CBaseDialog {
     Q_OBJECT
   public:
-    // The editor works on `working` under `workingLock`; the record-delay choice lives in
-    // `settings`. All of them outlive the dialog.
+    // The editor works on `working`; the record-delay choice lives in `settings`. All of
+    // them outlive the dialog.
     Tessera_DlgComposite(QWidget* parent, const QString& iniPath, const QString& skinFolder,
-                         WorkingProfile& working, std::recursive_mutex& workingLock,
-                         const LanguageTables& lang, AppSettings& settings);
+                         WorkingProfileStore& working, const LanguageTables& lang,
+                         AppSettings& settings);
     ~Tessera_DlgComposite() override;
 
     // The skin: background, shape, the five image sets and every control. A failure means

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 #include "../profiles/ProfileRecorders.h"
 #include "core/editor/CompositeEditor.h"
@@ -14,7 +13,7 @@
 #include "core/lang/LanguageTables.h"
 #include "core/platform/PathTable.h"
 #include "core/platform/Registry.h"
-#include "core/profiles/WorkingProfile.h"
+#include "core/profiles/WorkingProfileStore.h"
 #include "support/IsolatedEnvironment.h"
 
 namespace tessera {
@@ -60,8 +59,8 @@ class CompositeEditorTest : public ::testing::Test {
                                                    "MACRO_ACTION_RECORD_DELAY=MacroRecordDelay\n";
         registry.writeDword(kAppKeyPath, "dwLanguageId", 0x0409);
         lang = std::make_unique<LanguageTables>(program, registry);
-        editor = std::make_unique<CompositeEditor>(
-            EditorServices{working, lock, *lang, settings, prompter});
+        editor =
+            std::make_unique<CompositeEditor>(EditorServices{store, *lang, settings, prompter});
     }
 
     KeyEntry& entry(KeySlot slot, int profile = kProfile) {
@@ -82,8 +81,9 @@ class CompositeEditorTest : public ::testing::Test {
     Registry registry{env.configHome() + "/registry.ini"};
     AppSettings settings{registry};
     std::unique_ptr<LanguageTables> lang;
-    WorkingProfile working;
-    std::recursive_mutex lock;
+    WorkingProfileStore store;
+    // One thread: the test reads and sets up the profile itself, outside its lock.
+    WorkingProfile& working = *store.lock();
     RecordingPrompter prompter;
     std::unique_ptr<CompositeEditor> editor;
 };
