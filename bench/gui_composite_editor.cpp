@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -72,7 +73,12 @@ void BM_ApplyFullMacroListFromWindow(benchmark::State& state) {
         e.working().macros.push_back(std::move(m));
     }
     e.dialog->openFor(EditorTarget{264, 1143, true, 0});
+    auto* repeatCount = qobject_cast<QLineEdit*>(e.dialog->control(composite::kRepeatCount));
+    int cycles = 1;
     for (auto _ : state) {
+        // A change first: Apply is enabled only with one.
+        cycles = cycles % 255 + 1;
+        emit repeatCount->textEdited(QString::number(cycles));
         e.dialog->button(composite::kApply)->click();
         QCoreApplication::processEvents();
     }
