@@ -68,7 +68,6 @@ void CompositeEditor::open(const EditorTarget& target) {
     pointerMode_ = false;
     capturedKey_ = kNoKey;
     selectedAction_.reset();
-    hitLimit_ = false;
     recorder_.stop();
 
     // The record-delay choice, written back so that the settings hold 0 or 1.
@@ -230,7 +229,6 @@ KeyEventDisposition CompositeEditor::onKeyEvent(const RecorderKeyEvent& event,
     if (disposition == KeyEventDisposition::Swallow && before >= kMaxMacroActions &&
         !event.isAutoRepeat) {
         recorder_.stop();
-        hitLimit_ = true;
         showFormatted("MACRO_ERR_ACTIONS_MAX", static_cast<std::uint32_t>(kMaxMacroActions));
     }
     return disposition;
@@ -442,7 +440,6 @@ bool CompositeEditor::setActionDelayText(std::size_t row, std::string_view text)
 
 bool CompositeEditor::toggleRecording(std::uint64_t nowMs) {
     if (!recorder_.recording() && (!current() || page() != EditorPage::Macro)) return false;
-    hitLimit_ = false;
     return recorder_.toggleRecording(nowMs);
 }
 

@@ -140,9 +140,6 @@ class CompositeEditor {
     int recordDelayMode() const { return recorder_.recordDelayMode(); }
     // The check box: switches between 1 and 0 and stores the choice at once.
     void toggleRecordDelay();
-    // Set when the last recorded event was dropped because the macro is full; recording
-    // has then stopped.
-    bool recordingHitLimit() const { return hitLimit_; }
 
     bool dirty() const { return dirty_; }
 
@@ -177,7 +174,6 @@ class CompositeEditor {
     int nameCounter_ = 1;
 
     MacroRecorder recorder_;
-    bool hitLimit_ = false;
     bool dirty_ = false;
 };
 

@@ -7,7 +7,6 @@
 // keyboard. Key events of the window go to the editor model: captured on the single-key
 // page, recorded on the macro page.
 
-#include <QPointer>
 #include <QTimer>
 #include <array>
 #include <cstdint>

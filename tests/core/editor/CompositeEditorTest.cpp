@@ -576,7 +576,6 @@ TEST_F(CompositeEditorTest, AFullMacroStopsRecordingWithAMessageAndKeepsItsActio
     EXPECT_EQ(editor->actions().size(), kMaxMacroActions);
     editor->onKeyEvent(keyEvent(kCodeB, true), 20);
     EXPECT_FALSE(editor->recording());
-    EXPECT_TRUE(editor->recordingHitLimit());
     EXPECT_EQ(prompter.shown, std::vector<std::string>{"=At most 2000 actions"});
     EXPECT_EQ(editor->actions().size(), kMaxMacroActions);
     EXPECT_EQ(editor->actions().back().key, kCodeB);
