@@ -4,8 +4,10 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolTip>
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <functional>
 
+#include "core/keys/ControlIds.h"
 #include "core/lang/LanguageTables.h"
 #include "core/platform/Registry.h"
 #include "gui/app/ExternalOpener.h"
@@ -207,6 +210,44 @@ class TestLook : public QObject {
         }
     }
 
+    // With xdg-open as the desktop's opener, its failure (no browser: it starts, then ends
+    // with an error) is told once it has ended; a success is not.
+    void xdgOpenFailureIsTold_data() {
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("a browser opens it") << 0;
+        QTest::newRow("no method to open it") << 3;
+    }
+    void xdgOpenFailureIsTold() {
+        QFETCH(int, exitCode);
+        IsolatedEnvironment env;
+        AppServices app(PathTable::forExecutable(programFolder() + "/tessera"));
+        const TempDir bin;
+        const QString asked = QString::fromStdString(bin.file("asked"));
+        QFile script(QString::fromStdString(bin.file("xdg-open")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        QVERIFY(script.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1'\nexit %2\n")
+                                 .arg(asked)
+                                 .arg(exitCode)
+                                 .toUtf8()) > 0);
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        env.set("PATH", bin.path() + ":" + qgetenv("PATH").toStdString());
+        env.set("BROWSER", std::nullopt);
+        env.set("DEFAULT_BROWSER", std::nullopt);
+        MessageBoxes::setDefaultAnswer(MessageBoxes::Answer::Ok);
+
+        const QString address = QStringLiteral("https://www.vantor.example/news");
+        QVERIFY(ExternalOpener::openWebAddress(nullptr, address, app.lang));
+        QTRY_VERIFY(QFileInfo(asked).size() > 0);
+        QFile answer(asked);
+        QVERIFY(answer.open(QIODevice::ReadOnly));
+        QCOMPARE(answer.readAll().trimmed(), address.toUtf8());
+        // The watched xdg-open is gone once it has ended and been told about.
+        QTRY_VERIFY(QCoreApplication::instance()->findChildren<QProcess*>().isEmpty());
+        QCOMPARE(MessageBoxes::shownTexts().size(), exitCode == 0 ? 0 : 1);
+        if (exitCode != 0) QVERIFY(MessageBoxes::shownTexts()[0].contains(address));
+    }
+
     // The help page follows the program's language; nothing to open it, or no page, is said.
     void helpPage_data() {
         QTest::addColumn<quint32>("languageId");
@@ -264,7 +305,7 @@ class TestLook : public QObject {
             return false;
         });
         MessageBoxes::setDefaultAnswer(MessageBoxes::Answer::Ok);
-        for (int id : {ctl::kLink, ctl::kWebSite, ctl::kWebSite + 1, ctl::kWebSite + 2})
+        for (int id : {control::kLink, control::kWebSite, control::kWebSite + 1, control::kWebSite + 2})
             h.window->onCommand(id);
         QCOMPARE(asked.size(), 4);
         for (const QUrl& url : asked) QCOMPARE(url.scheme(), QStringLiteral("https"));
@@ -272,7 +313,7 @@ class TestLook : public QObject {
 
         asked.clear();
         MessageBoxes::clearShownTexts();
-        h.window->onCommand(ctl::kHelp);
+        h.window->onCommand(control::kHelp);
         QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
         QApplication::sendEvent(h.window.get(), &f1);
         QCOMPARE(asked.size(), 2);

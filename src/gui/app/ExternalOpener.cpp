@@ -1,8 +1,13 @@
 #include "gui/app/ExternalOpener.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QWidget>
 
 #include "core/lang/LanguageTables.h"
 #include "gui/app/MessageBoxes.h"
@@ -29,9 +34,25 @@ void ExternalOpener::setLauncher(Launcher launcher) {
     launcherSlot() = std::move(launcher);
 }
 
-bool ExternalOpener::launch(const QUrl& url) {
+bool ExternalOpener::launch(const QUrl& url, const std::function<void()>& failedLater) {
     if (const Launcher& launcher = launcherSlot()) return launcher(url);
-    return QDesktopServices::openUrl(url);
+    // The toolkit prefers a browser named in the environment, then xdg-open; only the
+    // latter can fail after it has started.
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (xdgOpen.isEmpty() || qEnvironmentVariableIsSet("DEFAULT_BROWSER") ||
+        qEnvironmentVariableIsSet("BROWSER")) {
+        return QDesktopServices::openUrl(url);
+    }
+    auto* process = new QProcess(QCoreApplication::instance());
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, failedLater](int exitCode, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         if (status == QProcess::NormalExit && exitCode != 0) failedLater();
+                     });
+    process->start(xdgOpen, {url.toString(QUrl::FullyEncoded)});
+    if (process->waitForStarted()) return true;
+    delete process;
+    return false;
 }
 
 bool ExternalOpener::isWebAddress(const QString& address) {
@@ -45,8 +66,12 @@ bool ExternalOpener::openWebAddress(QWidget* parent, const QString& address,
                                     const LanguageTables& lang) {
     if (!isWebAddress(address)) return false;
     const QUrl url(address.trimmed(), QUrl::StrictMode);
-    if (launch(url)) return true;
-    MessageBoxes::inform(parent, textWith(lang, "LINK_OPEN_FAILED", url.toString()));
+    const QPointer<QWidget> owner(parent);
+    auto tell = [owner, &lang, url] {
+        MessageBoxes::inform(owner, textWith(lang, "LINK_OPEN_FAILED", url.toString()));
+    };
+    if (launch(url, tell)) return true;
+    tell();
     return false;
 }
 
@@ -68,8 +93,12 @@ bool ExternalOpener::openHelp(QWidget* parent, const std::string& helpFolder,
         MessageBoxes::inform(parent, textWith(lang, "HELP_MISSING", page));
         return false;
     }
-    if (launch(QUrl::fromLocalFile(page))) return true;
-    MessageBoxes::inform(parent, textWith(lang, "HELP_OPEN_FAILED", page));
+    const QPointer<QWidget> owner(parent);
+    auto tell = [owner, &lang, page] {
+        MessageBoxes::inform(owner, textWith(lang, "HELP_OPEN_FAILED", page));
+    };
+    if (launch(QUrl::fromLocalFile(page), tell)) return true;
+    tell();
     return false;
 }
 
