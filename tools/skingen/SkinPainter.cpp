@@ -267,6 +267,15 @@ void paintTitleIcon(QPainter& p, const ControlSpec& c, Face face) {
         p.drawLine(m + QPointF(-5, 0.5), m + QPointF(5, 0.5));
     } else if (c.legend == "menu") {
         for (int i = -1; i <= 1; ++i) p.drawLine(m + QPointF(-6, i * 4.5), m + QPointF(6, i * 4.5));
+    } else if (c.legend == "osk") {
+        // A small keyboard: the outline, two rows of keys and the space bar.
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(m.x() - 9, m.y() - 6, 18, 12), 2, 2);
+        for (int i = -1; i <= 1; ++i) {
+            p.drawPoint(m + QPointF(i * 4.5, -2.5));
+            p.drawPoint(m + QPointF(i * 4.5, 0.5));
+        }
+        p.drawLine(m + QPointF(-4, 3.5), m + QPointF(4, 3.5));
     } else {
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(m, 7.5, 7.5);
@@ -434,7 +443,7 @@ void SkinPainter::paintChrome(QPainter& p) const {
     p.fillRect(QRectF(16, 608, all.width() - 32, 1), QColor(0x23, 0x27, 0x30));
 }
 
-void SkinPainter::paintControl(QPainter& p, const ControlSpec& c, Face face) const {
+void SkinPainter::paintControl(QPainter& p, const ControlSpec& c, Face face) {
     bool colourMode = face == Face::ColourOff || face == Face::ColourOn;
     bool isKey = c.look == Look::Key || c.look == Look::MacroKey;
     if (colourMode && !isKey) face = Face::Normal;
@@ -509,6 +518,24 @@ QImage SkinPainter::mask(QSize size, int cornerRadius) {
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
     p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), cornerRadius, cornerRadius);
+    return img;
+}
+
+QImage SkinPainter::dialog(QSize size, const std::vector<QRectF>& cards,
+                           const std::vector<ControlSpec>& controls,
+                           const std::function<Face(const ControlSpec&)>& faceOf) {
+    QImage img(size, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF all(QPointF(0, 0), QSizeF(size));
+    p.fillRect(all, kBody);
+    roundRect(p, all.adjusted(0.5, 0.5, -0.5, -0.5), MainLayout::kCornerRadius,
+              vertical(all, kHeader, kBody), QColor(0x2a, 0x2e, 0x37));
+    p.fillRect(QRectF(16, 56, all.width() - 32, 1), QColor(0x23, 0x27, 0x30));
+    p.fillRect(QRectF(40, 57, all.width() - 80, 1), rgbAccent(all, 90));
+    for (const QRectF& card : cards) roundRect(p, card, 12, kCard, kCardLine);
+    for (const ControlSpec& c : controls) paintControl(p, c, faceOf(c));
     return img;
 }
 

@@ -39,9 +39,15 @@ class SkinPainter {
     // is also the program's icon for the desktop.
     static QImage trayIcon(int id, int size = 64);
 
+    // Another skinned dialog in the main window's style: the body of `size` with a title
+    // separator, `cards` as raised panels, and every control in the face `faceOf` picks.
+    static QImage dialog(QSize size, const std::vector<QRectF>& cards,
+                         const std::vector<ControlSpec>& controls,
+                         const std::function<Face(const ControlSpec&)>& faceOf);
+
   private:
     void paintChrome(class QPainter& p) const;
-    void paintControl(QPainter& p, const ControlSpec& c, Face face) const;
+    static void paintControl(QPainter& p, const ControlSpec& c, Face face);
 
     std::vector<ControlSpec> controls_;
 };

@@ -3,6 +3,8 @@
 //   skingen --layout data/Skins/Main.ini --out <program folder>/Skins [--stamp FILE]
 //           [--profile-layout data/Skins/Profile.ini]
 //   skingen --write-ini data/Skins/Main.ini     (the layout file from the built-in layout)
+//   skingen --composite data/Skins/Composite.ini --out DIR   (the key editor's pictures)
+//   skingen --write-composite-ini data/Skins/Composite.ini
 //   skingen --icons DIR --name NAME              (the program's icon as DIR/<n>x<n>/apps/NAME.png)
 
 #include <QDir>
@@ -12,6 +14,8 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "CompositeLayout.h"
+#include "CompositePainter.h"
 #include "MainLayout.h"
 #include "ProfileLayout.h"
 #include "SkinPainter.h"
@@ -54,6 +58,41 @@ int writeIni(const QString& path) {
     return 0;
 }
 
+int writeCompositeIni(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return fail("cannot write " + path);
+    f.write(skingen::CompositeLayout().iniText().toUtf8());
+    return 0;
+}
+
+// The key editor's five image sets and its shape, from the positions its layout file holds.
+void generateComposite(const QString& iniPath, Writer& out) {
+    tessera::SkinLayout ini(iniPath.toStdString());
+    const skingen::CompositeLayout layout;
+    std::vector<skingen::CompositeControl> placed;
+    for (skingen::CompositeControl c : layout.controls()) {
+        tessera::SkinRect r = ini.rect(c.spec.key.toStdString());
+        if (tessera::SkinLayout::isPlaceholder(r)) continue;
+        c.spec.rect = toQRect(r);
+        placed.push_back(c);
+    }
+    skingen::CompositePainter painter(placed);
+    const struct {
+        Face face;
+        const char* suffix;
+    } faces[] = {{Face::Normal, "normal"},
+                 {Face::Hover, "over"},
+                 {Face::Pressed, "down"},
+                 {Face::Disabled, "disable"}};
+    for (skingen::CompositeSet set : skingen::kCompositeSets) {
+        for (const auto& f : faces) {
+            out.save(painter.window(set, f.face),
+                     skingen::CompositeLayout::prefix(set) + f.suffix + ".jpg", 100);
+        }
+    }
+    out.save(painter.mask(), QString::fromStdString(ini.maskName()));
+}
+
 // The desktop's icon theme folders, one picture per size.
 int writeIcons(const QString& dir, const QString& name) {
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
@@ -66,7 +105,7 @@ int writeIcons(const QString& dir, const QString& name) {
 }
 
 int generate(const QString& iniPath, const QString& outDir, const QString& stamp,
-             const QString& profileIni) {
+             const QString& compositeIni, const QString& profileIni) {
     if (!QFile::exists(iniPath)) return fail("no layout file " + iniPath);
     if (!QDir().mkpath(outDir)) return fail("cannot create " + outDir);
     tessera::SkinLayout ini(iniPath.toStdString());
@@ -158,6 +197,11 @@ int generate(const QString& iniPath, const QString& outDir, const QString& stamp
     for (int id : {128, 141, 142})
         out.save(SkinPainter::trayIcon(id), QString("icon%1.png").arg(id));
 
+    if (!compositeIni.isEmpty()) {
+        if (!QFile::exists(compositeIni)) return fail("no layout file " + compositeIni);
+        generateComposite(compositeIni, out);
+    }
+
     if (!out.failed().isEmpty()) return fail("cannot write " + out.failed().join(", "));
     if (!profileIni.isEmpty()) {
         if (const QString error = skingen::generateProfileSkin(profileIni, outDir);
@@ -179,7 +223,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments();
-    QString layout, outDir, stamp, iniOut, iconDir, iconName, profileLayout;
+    QString layout, outDir, stamp, iniOut, composite, compositeIniOut, iconDir, iconName,
+        profileLayout;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == "--layout")
             layout = args[i + 1];
@@ -191,6 +236,10 @@ int main(int argc, char** argv) {
             profileLayout = args[i + 1];
         else if (args[i] == "--write-ini")
             iniOut = args[i + 1];
+        else if (args[i] == "--composite")
+            composite = args[i + 1];
+        else if (args[i] == "--write-composite-ini")
+            compositeIniOut = args[i + 1];
         else if (args[i] == "--icons")
             iconDir = args[i + 1];
         else if (args[i] == "--name")
@@ -199,9 +248,13 @@ int main(int argc, char** argv) {
             return fail("unknown argument " + args[i]);
     }
     if (!iniOut.isEmpty()) return writeIni(iniOut);
+    if (!compositeIniOut.isEmpty()) return writeCompositeIni(compositeIniOut);
     if (!iconDir.isEmpty())
         return iconName.isEmpty() ? fail("--icons needs --name") : writeIcons(iconDir, iconName);
     if (layout.isEmpty() || outDir.isEmpty())
-        return fail("usage: skingen --layout Main.ini --out DIR [--stamp FILE] | --write-ini FILE");
-    return generate(layout, outDir, stamp, profileLayout);
+        return fail(
+            "usage: skingen --layout Main.ini --out DIR [--composite Composite.ini]"
+            " [--profile-layout Profile.ini] [--stamp FILE] | --write-ini FILE"
+            " | --write-composite-ini FILE | --icons DIR --name NAME");
+    return generate(layout, outDir, stamp, composite, profileLayout);
 }

@@ -495,10 +495,8 @@ void CTesseraDlg::onKeyButton(int controlId) {
         }
         return;
     }
-    CPngButton* b = button(controlId);
-    if (b) b->setDown(true);
+    // The editor draws the button pressed for as long as it is open.
     emit events_->keyEditRequested(controlId);
-    if (b) b->setDown(false);
 }
 
 void CTesseraDlg::onProfileButton(int profile) {

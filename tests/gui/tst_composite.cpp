@@ -1,0 +1,429 @@
+// The key editor window on its own: the program folder's real skin and language tables, a
+// working profile in this process, key events carrying native scan codes as the desktop
+// sends them, and message boxes answered through their seam.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QtTest>
+#include <fstream>
+#include <memory>
+
+#include "core/keys/KeyCodes.h"
+#include "core/profiles/WorkingProfileStore.h"
+#include "gui/app/AppServices.h"
+#include "gui/app/MessageBoxes.h"
+#include "gui/keys/ActionListModel.h"
+#include "gui/keys/Tessera_DlgComposite.h"
+#include "gui/widgets/CPngButton.h"
+#include "support/IsolatedEnvironment.h"
+#include "support/TempDir.h"
+
+using namespace tessera;
+using namespace tessera::composite;
+using namespace tessera::test;
+using Answer = MessageBoxes::Answer;
+
+namespace {
+
+constexpr int kProfile = 0;
+constexpr KeySlot kSlotA = 0x01E;
+constexpr KeySlot kSlotG9 = 264;
+constexpr int kButtonA = 1058;
+constexpr int kButtonG9 = 1143;
+// Native keycodes (Linux input code + 8) as X11 and Wayland report them.
+constexpr quint32 kNativeA = 30 + 8;
+constexpr quint32 kNativeB = 48 + 8;
+constexpr quint32 kNativeLeftShift = 42 + 8;
+constexpr quint32 kNativeReturn = 28 + 8;
+constexpr quint32 kNativeVolumeUp = 115 + 8;
+
+// One editor window over a working profile, with the program folder's files.
+struct EditorFixture {
+    EditorFixture() {
+        app = std::make_unique<AppServices>(PathTable::forExecutable(programFolder() + "/tessera"));
+        dialog = std::make_unique<Tessera_DlgComposite>(
+            nullptr, QString::fromStdString(app->paths.compositeIni),
+            QString::fromStdString(app->paths.skinFolder), app->working, app->lang, app->settings);
+        const SkinLoadResult loaded = dialog->initDialog();
+        ok = loaded.ok;
+        reason = loaded.reason;
+        dialog->setClock([this] { return now; });
+    }
+    // One thread: the test sets up and reads the profile itself, outside its lock.
+    WorkingProfile& working() { return *app->working.lock(); }
+    QString text(const char* key) const { return QString::fromStdString(app->lang.text(key)); }
+    KeyEntry& entry(KeySlot slot) {
+        return working().entries[static_cast<std::size_t>(kProfile * kKeyEntriesPerBlock + slot)];
+    }
+    void openKey(KeySlot slot = kSlotA, int control = kButtonA) {
+        dialog->openFor(EditorTarget{slot, control, false, kProfile});
+    }
+    void openMacros() { dialog->openFor(EditorTarget{kSlotG9, kButtonG9, true, kProfile}); }
+    void click(int id) { dialog->button(id)->click(); }
+
+    // A key event as the desktop delivers it to the focused widget of the editor.
+    void key(QEvent::Type type, quint32 native, Qt::Key qtKey = Qt::Key_unknown,
+             bool autoRepeat = false) {
+        QWidget* target = QApplication::focusWidget();
+        if (!target || target->window() != dialog.get()) target = dialog.get();
+        QKeyEvent event(type, qtKey, Qt::NoModifier, native, 0, 0, QString(), autoRepeat);
+        QApplication::sendEvent(target, &event);
+    }
+    void tap(quint32 native, std::uint64_t pressAt, std::uint64_t releaseAt) {
+        now = pressAt;
+        key(QEvent::KeyPress, native);
+        now = releaseAt;
+        key(QEvent::KeyRelease, native);
+    }
+    std::vector<MacroAction> actions() const { return dialog->model().actions(); }
+
+    IsolatedEnvironment env;
+    std::unique_ptr<AppServices> app;
+    std::unique_ptr<Tessera_DlgComposite> dialog;
+    std::uint64_t now = 1000;
+    bool ok = false;
+    QString reason;
+};
+
+MacroRecord macroOf(std::uint16_t number, std::u16string name, std::size_t actions = 0) {
+    MacroRecord m;
+    m.number = number;
+    m.name = std::move(name);
+    for (std::size_t i = 0; i < actions; ++i) {
+        m.actions.push_back({10, 0x01E, static_cast<std::uint16_t>(i % 2)});
+    }
+    return m;
+}
+
+}  // namespace
+
+class TestComposite : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() {
+        MessageBoxes::clearShownTexts();
+        MessageBoxes::setDefaultAnswer(Answer::No);
+    }
+
+    void capturesAKeyAndApplies();
+    void pagesShowTheirControlsAndImages_data();
+    void pagesShowTheirControlsAndImages();
+    void returnAndEscapeAreSwallowed();
+    void recordsWithDelaysAndShowsTheCount();
+    void inPlaceEditsKeepTheirLimits();
+    void badInputIsRefusedAndNothingIsLost();
+    void recordDelayChoiceIsStored();
+    void onScreenKeyboard();
+    void languageChangeRelabels();
+    void screenshots();
+};
+
+void TestComposite::capturesAKeyAndApplies() {
+    EditorFixture f;
+    QVERIFY2(f.ok, qPrintable(f.reason));
+    QSignalSpy applied(f.dialog.get(), &Tessera_DlgComposite::applied);
+    QSignalSpy closed(f.dialog.get(), &Tessera_DlgComposite::closedFor);
+    f.openKey();
+    QVERIFY(f.dialog->isVisible());
+    auto* field = qobject_cast<QLineEdit*>(f.dialog->control(kKeyField));
+    QVERIFY(field->text().isEmpty());
+    QVERIFY(!f.dialog->button(kApply)->isEnabled());
+
+    // A volume key goes on to the desktop; "B" is captured.
+    f.key(QEvent::KeyPress, kNativeVolumeUp);
+    QVERIFY(field->text().isEmpty());
+    f.key(QEvent::KeyPress, kNativeB);
+    f.key(QEvent::KeyRelease, kNativeB);
+    QCOMPARE(field->text(), f.text("IDS_KEYBOARD_B"));
+    QVERIFY(f.dialog->button(kApply)->isEnabled());
+    QCOMPARE(f.entry(kSlotA).kind, KIND_DEFAULT);  // nothing stored before Apply
+
+    f.click(kApply);
+    QCOMPARE(applied.count(), 1);
+    QCOMPARE(f.entry(kSlotA).kind, KIND_KEY);
+    QCOMPARE(f.entry(kSlotA).value, 0x030u);
+    QVERIFY(!f.dialog->button(kApply)->isEnabled());
+
+    // Mouse mode: the list takes over from the key field.
+    f.dialog->control(kMouseMode)->setFocus();
+    qobject_cast<QAbstractButton*>(f.dialog->control(kMouseMode))->click();
+    QVERIFY(!field->isEnabled());
+    qobject_cast<QListWidget*>(f.dialog->control(kMouseList))->setCurrentRow(1);
+    f.click(kOk);
+    QVERIFY(!f.dialog->isVisible());
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(closed.first().first().toInt(), kButtonA);
+    QCOMPARE(f.entry(kSlotA).value, uint(kMouseRight));
+
+    // Cancel forgets what was chosen.
+    f.openKey();
+    f.click(kPageMedia);
+    f.click(kCancel);
+    QCOMPARE(f.entry(kSlotA).kind, KIND_KEY);
+    QCOMPARE(applied.count(), 2);
+}
+
+void TestComposite::pagesShowTheirControlsAndImages_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("hidden");
+    QTest::addColumn<QString>("images");
+    QTest::newRow("single key") << kPageKey << kKeyField << kActionList << "key_";
+    QTest::newRow("macro") << kPageMacro << kActionList << kMediaList << "macro_";
+    QTest::newRow("multimedia") << kPageMedia << kMediaList << kFunctionList << "media_";
+    QTest::newRow("function key") << kPageFunction << kFunctionList << kKeyField << "function_";
+}
+
+void TestComposite::pagesShowTheirControlsAndImages() {
+    QFETCH(int, page);
+    QFETCH(int, shown);
+    QFETCH(int, hidden);
+    QFETCH(QString, images);
+    EditorFixture f;
+    QVERIFY2(f.ok, qPrintable(f.reason));
+    f.entry(kSlotA) = {KIND_MEDIA, 0, 4, 0, 0};  // so that every page button works
+    f.openKey();
+    f.click(page);
+    QVERIFY(f.dialog->control(shown)->isVisible());
+    QVERIFY(!f.dialog->control(hidden)->isVisible());
+    QCOMPARE(f.dialog->imageSet(), images);
+    QVERIFY(f.dialog->button(page)->isSelected());
+    QVERIFY(f.dialog->button(kApply)->isEnabled() == (page != kPageMedia));
+
+    // Opened for G9, only macros can be edited.
+    f.dialog->reject();
+    f.openMacros();
+    QCOMPARE(f.dialog->imageSet(), QStringLiteral("macro2_"));
+    for (const int id : {kPageKey, kPageMedia, kPageFunction, kClear}) {
+        QVERIFY(!f.dialog->button(id)->isEnabled());
+    }
+    QVERIFY(f.dialog->button(kPageMacro)->isEnabled());
+}
+
+void TestComposite::returnAndEscapeAreSwallowed() {
+    EditorFixture f;
+    QVERIFY(f.ok);
+    f.working().macros = {macroOf(1, u"one")};
+    f.openMacros();
+    QSignalSpy closed(f.dialog.get(), &Tessera_DlgComposite::closedFor);
+    for (const Qt::Key k : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        f.key(QEvent::KeyPress, kNativeReturn, k);
+        QTest::keyClick(f.dialog->control(kMacroList), k);
+        QTest::keyClick(f.dialog.get(), k);
+    }
+    QVERIFY(f.dialog->isVisible());
+    QCOMPARE(closed.count(), 0);
+    QCOMPARE(qobject_cast<QComboBox*>(f.dialog->control(kMacroList))->count(), 1);
+}
+
+void TestComposite::recordsWithDelaysAndShowsTheCount() {
+    EditorFixture f;
+    QVERIFY(f.ok);
+    f.app->settings.setString("PROFILES", f.text("MACRO_ACTION_RECORD_DELAY").toStdString(), "1");
+    f.openMacros();
+    QVERIFY(!f.dialog->button(kRecord)->isEnabled());  // no macro yet
+    f.click(kAddMacro);
+    auto* list = qobject_cast<QComboBox*>(f.dialog->control(kMacroList));
+    QCOMPARE(list->currentText(), f.text("MACRO_NEW_PREFIX") + "1");
+
+    f.now = 5000;
+    f.click(kRecord);
+    QVERIFY(f.dialog->model().recording());
+    QCOMPARE(f.dialog->button(kRecord)->text(), f.text("MACRO_ACTION_STOP_RECORD"));
+    QVERIFY(!list->isEnabled() && !f.dialog->button(kAddMacro)->isEnabled());
+    // Shift held over "A": auto-repeat of the held key records nothing.
+    f.now = 5100;
+    f.key(QEvent::KeyPress, kNativeLeftShift);
+    f.now = 5250;
+    f.key(QEvent::KeyPress, kNativeLeftShift, Qt::Key_Shift, true);
+    f.tap(kNativeA, 5400, 5480);
+    f.now = 5700;
+    f.key(QEvent::KeyRelease, kNativeLeftShift);
+    f.key(QEvent::KeyPress, kNativeVolumeUp);  // reaches the desktop, not the macro
+    f.now = 7300;
+    f.dialog->recordStatus()->setText({});
+    f.click(kRecord);
+    QVERIFY(!f.dialog->model().recording());
+    QCOMPARE(f.dialog->button(kRecord)->text(), f.text("A_RECORD"));
+
+    const std::vector<MacroAction> expected = {
+        {300, 0x02A, 0}, {80, 0x01E, 0}, {220, 0x01E, 1}, {0, 0x02A, 1}};
+    QCOMPARE(f.actions(), expected);
+    QVERIFY(f.dialog->recordStatus()->text().startsWith("4"));
+    auto* view = f.dialog->actionView();
+    QCOMPARE(view->model()->rowCount(), 4);
+    QCOMPARE(view->model()->index(1, 0).data().toString(), f.text("IDS_KEYBOARD_A"));
+    QCOMPARE(view->model()->index(2, 1).data().toString(), QStringLiteral("  \u2191"));
+    QCOMPARE(view->model()->index(0, 2).data().toString(), QStringLiteral("300 ms"));
+    QCOMPARE(view->currentIndex().row(), 3);  // the last recorded row is selected
+
+    // Reorder: the released Shift to the top keeps its own delay.
+    f.click(kMoveTop);
+    QCOMPARE(f.actions().front(), (MacroAction{0, 0x02A, 1}));
+    QCOMPARE(view->currentIndex().row(), 0);
+    f.click(kApply);
+    QCOMPARE(f.working().macros.size(), 1u);
+    QCOMPARE(f.working().macros[0].actions.size(), 4u);
+    QCOMPARE(f.entry(kSlotG9).kind, KIND_MACRO);
+    QCOMPARE(f.entry(kSlotG9).value, 1u);
+}
+
+void TestComposite::inPlaceEditsKeepTheirLimits() {
+    EditorFixture f;
+    QVERIFY(f.ok);
+    f.working().macros = {macroOf(1, u"one", 2)};
+    f.openMacros();
+    QTableView* view = f.dialog->actionView();
+    auto edit = [&](int row, int column, const QVariant& value) {
+        const QModelIndex index = view->model()->index(row, column);
+        view->edit(index);
+        QWidget* editor = view->indexWidget(index);
+        if (!editor) return false;
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setText(value.toString());
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            combo->setCurrentIndex(combo->findData(value));
+        }
+        emit view->itemDelegate()->commitData(editor);
+        emit view->itemDelegate()->closeEditor(editor);
+        return true;
+    };
+    QVERIFY(edit(0, ActionListModel::DelayColumn, QStringLiteral("125")));
+    QCOMPARE(f.actions()[0].delay, 120u);
+    QVERIFY(MessageBoxes::shownTexts().isEmpty());
+    QVERIFY(edit(0, ActionListModel::DelayColumn, QStringLiteral("50000")));
+    QCOMPARE(f.actions()[0].delay, 40000u);
+    QCOMPARE(MessageBoxes::shownTexts(),
+             QStringList{f.text("MACRO_ACTION_ERR_DELAY_MAX").replace("%d", "40000")});
+    QVERIFY(edit(1, ActionListModel::KeyColumn, 1));  // list code 1: "B"
+    QCOMPARE(f.actions()[1].key, KeyCode{0x030});
+    QVERIFY(edit(1, ActionListModel::DirectionColumn, false));
+    QCOMPARE(f.actions()[1].isRelease, 0);
+    QVERIFY(f.dialog->button(kApply)->isEnabled());
+}
+
+void TestComposite::badInputIsRefusedAndNothingIsLost() {
+    EditorFixture f;
+    QVERIFY(f.ok);
+    for (std::uint16_t n = 1; n <= 100; ++n) {
+        f.working().macros.push_back(macroOf(n, u"macro" + std::u16string(1, u'a' + n % 26), 3));
+    }
+    f.entry(0x010) = {KIND_MACRO, 1, 1, 0, 0};  // "Q" plays macro 1
+    f.openMacros();
+    f.click(kAddMacro);
+    QCOMPARE(MessageBoxes::shownTexts(), QStringList{f.text("MACRO_ERR_MAX").replace("%d", "100")});
+    QCOMPARE(f.dialog->model().macros().size(), 100u);
+
+    // Deleting a macro a key plays asks first; No keeps it.
+    MessageBoxes::clearShownTexts();
+    f.click(kDeleteMacro);
+    QCOMPARE(MessageBoxes::shownTexts(), QStringList{f.text("MACRO_DELETE_CONFIRM_OF_KEYS")});
+    QCOMPARE(f.dialog->model().macros().size(), 100u);
+
+    // A name longer than 249 characters cannot be typed.
+    auto* list = qobject_cast<QComboBox*>(f.dialog->control(kMacroList));
+    QTest::keyClicks(list->lineEdit(), QString(260, 'n'));
+    QCOMPARE(f.dialog->model().current()->name.size(), kMaxMacroNameChars);
+    QCOMPARE(list->itemText(0).size(), qsizetype(kMaxMacroNameChars));
+
+    // A repeat count out of range is rewritten.
+    auto* count = qobject_cast<QLineEdit*>(f.dialog->control(kRepeatCount));
+    count->selectAll();
+    QTest::keyClicks(count, "300");
+    QCOMPARE(count->text(), QStringLiteral("255"));
+
+    // Clearing asks; No keeps the actions.
+    MessageBoxes::clearShownTexts();
+    f.click(kClearActions);
+    QCOMPARE(f.actions().size(), 3u);
+    QCOMPARE(MessageBoxes::shownTexts(), QStringList{f.text("MACRO_ACTION_CLEAR_CONFIRM")});
+}
+
+void TestComposite::recordDelayChoiceIsStored() {
+    EditorFixture f;
+    QVERIFY(f.ok);
+    const std::string entry = f.text("MACRO_ACTION_RECORD_DELAY").toStdString();
+    f.working().macros = {macroOf(1, u"one")};
+    f.openMacros();
+    auto* check = qobject_cast<QCheckBox*>(f.dialog->control(kRecordDelay));
+    QVERIFY(!check->isChecked());
+    QCOMPARE(f.app->settings.getString("PROFILES", entry, "absent"), std::string("0"));
+    check->click();
+    QCOMPARE(f.app->settings.getString("PROFILES", entry, "absent"), std::string("1"));
+    f.dialog->reject();
+    f.openMacros();
+    QVERIFY(check->isChecked());
+    // Fixed pauses without it.
+    check->click();
+    f.click(kRecord);
+    f.tap(kNativeA, 1100, 9100);
+    f.click(kRecord);
+    QCOMPARE(f.actions().front().delay, 50u);
+}
+
+void TestComposite::onScreenKeyboard() {
+    EditorFixture f;
+    QVERIFY(f.ok);
+    TempDir bin;
+    const std::string started = bin.file("started");
+    {
+        std::ofstream script(bin.file("onboard"));
+        script << "#!/bin/sh\n: > '" << started << "'\n";
+    }
+    QFile::setPermissions(QString::fromStdString(bin.file("onboard")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    f.openKey();
+    f.env.set("PATH", bin.file("empty"));
+    f.click(kOnScreenKeyboard);
+    QCOMPARE(MessageBoxes::shownTexts(), QStringList{f.text("COMPOSITE_NO_OSK")});
+    f.env.set("PATH", bin.path());
+    MessageBoxes::clearShownTexts();
+    f.click(kOnScreenKeyboard);
+    QTRY_VERIFY(QFile::exists(QString::fromStdString(started)));
+    QVERIFY(MessageBoxes::shownTexts().isEmpty());
+}
+
+void TestComposite::languageChangeRelabels() {
+    EditorFixture f;
+    QVERIFY(f.ok);
+    f.openKey();
+    const QString chinese = QString::fromStdString(f.app->lang.text("SINGLE_KEY", 1));
+    QVERIFY(chinese != f.text("SINGLE_KEY"));
+    f.dialog->applyLanguage(1);
+    QCOMPARE(f.dialog->button(kPageKey)->text(), chinese);
+    QCOMPARE(qobject_cast<QListWidget*>(f.dialog->control(kFunctionList))->item(0)->text(),
+             QString::fromStdString(f.app->lang.text("FUNC_KEY_DESC1", 1)));
+}
+
+// The four pages as pictures for the documentation, when TESSERA_SCREENSHOTS names a folder.
+void TestComposite::screenshots() {
+    const QString folder = qEnvironmentVariable("TESSERA_SCREENSHOTS");
+    if (folder.isEmpty()) QSKIP("TESSERA_SCREENSHOTS is not set");
+    EditorFixture f;
+    QVERIFY(f.ok);
+    f.working().macros = {macroOf(1, u"Build and run"), macroOf(2, u"Greeting")};
+    f.entry(kSlotA) = {KIND_KEY, 0, 0x030, 0, 0};
+    f.openKey();
+    QVERIFY(f.dialog->grab().save(folder + "/editor-key.png"));
+    f.click(kPageMacro);
+    f.click(kRecord);
+    f.now = 1100;
+    f.key(QEvent::KeyPress, kNativeLeftShift);
+    f.tap(kNativeA, 1240, 1330);
+    f.now = 1420;
+    f.key(QEvent::KeyRelease, kNativeLeftShift);
+    f.tap(kNativeB, 1700, 1810);
+    f.click(kRecord);
+    QVERIFY(f.dialog->grab().save(folder + "/editor-macro.png"));
+    f.click(kPageMedia);
+    QVERIFY(f.dialog->grab().save(folder + "/editor-media.png"));
+    f.click(kPageFunction);
+    QVERIFY(f.dialog->grab().save(folder + "/editor-function.png"));
+}
+
+QTEST_MAIN(TestComposite)
+#include "tst_composite.moc"
