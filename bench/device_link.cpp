@@ -94,7 +94,7 @@ class Setup {
     std::string folder_, socket_, programFolder_;
     pid_t pid_ = -1;
     NexlinkBinding binding_;
-    AppState state_;
+    KeyboardState state_;
     std::unique_ptr<DeviceLink> link_;
 };
 

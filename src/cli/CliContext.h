@@ -11,7 +11,7 @@
 
 #include "cli/CliCommand.h"
 #include "core/device/InfoBlock.h"
-#include "core/platform/AppState.h"
+#include "core/device/KeyboardState.h"
 #include "core/platform/PathTable.h"
 
 namespace tessera {
@@ -40,7 +40,7 @@ class CliContext {
     DeviceLink* openKeyboard();
     // The information block read by openKeyboard().
     const InfoBlock& info() const { return info_; }
-    AppState& state() { return state_; }
+    KeyboardState& state() { return state_; }
 
     // Print "tessera-cli: <message>" on stderr and return kExitFailed.
     int failure(std::string_view message);
@@ -50,7 +50,7 @@ class CliContext {
     int usageError(std::string_view message);
 
   private:
-    AppState state_;
+    KeyboardState state_;
     InfoBlock info_;
     std::unique_ptr<DeviceLink> link_;
     bool openFailed_ = false;

@@ -165,7 +165,7 @@ int runLighting(CliContext& context) {
     LightingBlock block;
     DeviceLink* link = openWithLighting(context, block);
     if (!link) return kExitFailed;
-    const int profile = link->state().selectedProfile.load();
+    const int profile = link->keyboard().selectedProfile.load();
     if (context.args.empty()) {
         printState(context.out, profile, block.state());
         return kExitOk;
@@ -201,7 +201,7 @@ int runUserMode(CliContext& context) {
         return context.failure("the keyboard offers no user-defined lighting (effect 20)");
     }
     seedUserModeFiles(context.paths);
-    const int profile = link->state().selectedProfile.load();
+    const int profile = link->keyboard().selectedProfile.load();
     KeyColourModel colours(context.paths);
     const int result = colours.selectUserMode(profile, *mode).send(*link);
     if (result != kDeviceOk) return context.deviceFailure("sending the colour page", result);

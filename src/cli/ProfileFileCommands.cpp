@@ -17,6 +17,7 @@
 #include "core/profiles/ProfileFile.h"
 #include "core/profiles/ProfileWindows.h"
 #include "core/profiles/Prompter.h"
+#include "core/profiles/WorkingProfileStore.h"
 
 namespace tessera::cli {
 
@@ -96,7 +97,7 @@ int runRestore(CliContext& context) {
     const LanguageTables lang(context.paths.exeFolder, registry);
     StderrPrompter prompter(lang, context.err);
     NoWindows windows;
-    auto working = std::make_unique<WorkingProfile>();
+    auto working = std::make_unique<WorkingProfileStore>();
     ProfileContext profiles{*link, *working, context.paths, lang, prompter, windows};
     KeyAssignments assignments(profiles);
     if (!restoreProfileFile(profiles, assignments, *path)) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TesseraVersion.h"
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
 #include "core/platform/PathTable.h"
@@ -39,6 +40,10 @@ int main(int argc, char** argv) {
     std::size_t next = 0;
     while (next < words.size() && words[next].rfind("--", 0) == 0) {
         const std::string& option = words[next];
+        if (option == "--version") {
+            std::cout << "tessera-cli " << tessera::kTesseraVersion << '\n';
+            return kExitOk;
+        }
         if (option == "--help") {
             printUsage(std::cout);
             return kExitOk;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/platform/AppState.h"
+#include "core/device/KeyboardState.h"
 
 namespace tessera::vkbd {
 

@@ -23,6 +23,7 @@
 #include "FuzzScratchFile.h"
 #include "core/device/ConnectionRead.h"
 #include "core/device/DeviceLink.h"
+#include "core/device/KeyboardState.h"
 #include "core/device/MainWindowPort.h"
 #include "core/lighting/LightingBlock.h"
 #include "core/profiles/ActiveProfile.h"
@@ -197,7 +198,7 @@ tessera::NexlinkApi fakeApi() {
 }
 
 struct Program {
-    tessera::AppState state;
+    tessera::KeyboardState state;
     QuietWindow window;
     tessera::DeviceLink link{fakeApi(), state};
     std::string captureFile = tessera::fuzz::makeScratchFile("fuzz-notify", "capture.tpf");

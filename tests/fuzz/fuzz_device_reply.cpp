@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto report = HidReport::decode(take<ReportBytes>(data, size));
     (void)report;
 
-    tessera::AppState state;
+    tessera::KeyboardState state;
     initialiseDefaultLayer(state);
     const KeyEntryBlock block = decodeLayer(take<LayerBytes>(data, size), state.defaultLayer());
     (void)block;

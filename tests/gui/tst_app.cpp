@@ -3,6 +3,7 @@
 // silent ends of a start that cannot go on.
 
 #include <QtTest>
+#include <csignal>
 
 #include "core/device/Commands.h"
 #include "gui/app/InstanceChannel.h"
@@ -46,8 +47,11 @@ class TestApp : public QObject {
     void killEndsTheRunningInstance_data();
     void killEndsTheRunningInstance();
     void killWithoutInstanceDoesNotStart();
+    void anotherSessionsInstanceIsLeftAlone();
     void secondStartWhileFirstIsStarting();
     void wrongTagThroughTheSocketIsIgnored();
+    void signalEndsLikeTheExitCommand_data();
+    void signalEndsLikeTheExitCommand();
     void startThatCannotGoOnEndsQuietly_data();
     void startThatCannotGoOnEndsQuietly();
 };
@@ -126,6 +130,40 @@ void TestApp::killWithoutInstanceDoesNotStart() {
     QVERIFY(!QFileInfo::exists(killer.socketPath()));
 }
 
+// Another `tessera` of this user with another runtime folder (another session), started
+// first so that its pid is the lower: a second start and "/Kill" reach this session's
+// instance, and its exit leaves the other's named events in place.
+void TestApp::anotherSessionsInstanceIsLeftAlone() {
+    IsolatedEnvironment otherSession;
+    const std::string otherFolder = otherSession.runtimeDir() + "/";
+    TesseraRun other;
+    QVERIFY(other.start());
+    QVERIFY(other.waitForSocket());
+    QTRY_VERIFY(namedEventExists(1, otherFolder));
+
+    IsolatedEnvironment env;
+    VkbdProcess vkbd(env.root());
+    TesseraRun first;
+    QVERIFY(first.start({QStringLiteral("/Start")}));
+    QVERIFY(first.waitForSocket());
+    QVERIFY(vkbd.waitForTrace(lightingReadEnded, std::chrono::seconds(10)));
+    QTRY_VERIFY(namedEventExists(1));
+    vkbd.clearTrace();
+
+    TesseraRun second;
+    QVERIFY(second.start());
+    QVERIFY(second.waitForExit());
+    QVERIFY(vkbd.waitForTrace([](const auto& l) { return hasRequest(l, Command::ReadInfo); }));
+
+    TesseraRun killer;
+    QVERIFY(killer.start({QStringLiteral("/Kill")}));
+    QVERIFY(killer.waitForExit());
+    QVERIFY(first.waitForExit());
+    QVERIFY(!namedEventExists(1));
+    QVERIFY(other.running());
+    QVERIFY(namedEventExists(1, otherFolder) && namedEventExists(210, otherFolder));
+}
+
 void TestApp::secondStartWhileFirstIsStarting() {
     IsolatedEnvironment env;
     VkbdProcess vkbd(env.root());
@@ -157,6 +195,27 @@ void TestApp::wrongTagThroughTheSocketIsIgnored() {
     QCOMPARE(answer, 1u);
     QVERIFY(first.waitForExit());
     QCOMPARE(first.exitCode(), 0);
+}
+
+void TestApp::signalEndsLikeTheExitCommand_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+void TestApp::signalEndsLikeTheExitCommand() {
+    QFETCH(int, signal);
+    IsolatedEnvironment env;
+    TesseraRun first;
+    QVERIFY(first.start());
+    QVERIFY(first.waitForSocket());
+    QTRY_VERIFY(namedEventExists(1));
+    QCOMPARE(::kill(static_cast<pid_t>(first.pid()), signal), 0);
+    QVERIFY(first.waitForExit());
+    QCOMPARE(first.exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(first.socketPath()));
+    QVERIFY(!namedEventExists(1) && !namedEventExists(210));
 }
 
 void TestApp::startThatCannotGoOnEndsQuietly_data() {

@@ -12,12 +12,16 @@
 #include "core/device/Commands.h"
 #include "core/device/DeviceLink.h"
 #include "core/device/MainWindowPort.h"
+#include "core/keys/ControlIds.h"
 #include "core/keys/KeyTables.h"
 #include "core/profiles/KeyAssignments.h"
 #include "core/profiles/ProfileFile.h"
 #include "gui/app/CTrayIcon.h"
+#include "gui/app/MainWindowContext.h"
+#include "gui/app/MainWindowControls.h"
 #include "gui/app/MessageBoxes.h"
 #include "gui/app/PrivateMessages.h"
+#include "gui/app/TransactionRunner.h"
 #include "gui/keys/KeyButtonPanel.h"
 #include "gui/widgets/CPngButton.h"
 #include "support/IsolatedEnvironment.h"
@@ -53,15 +57,15 @@ int firstRequest(const VkbdProcess& vkbd, Command command) {
 }
 
 // Assigns "B" to the "A" key of the active profile and marks the change as pending.
-void assignAtoB(CTesseraDlg& window, AppState& state) {
+void assignAtoB(CTesseraDlg& window, AppServices& app) {
     {
-        std::lock_guard lock(state.workingProfileLock);
-        KeyEntry& entry = window.workingProfile().entries[static_cast<std::size_t>(
-            state.activeProfileIndex * kKeyEntriesPerBlock + kSlotA)];
+        const auto working = app.working.lock();
+        KeyEntry& entry = working->entries[static_cast<std::size_t>(
+            app.keyboard.activeProfileIndex * kKeyEntriesPerBlock + kSlotA)];
         entry.kind = KIND_KEY;
         entry.value = kCodeB;
     }
-    window.assignments()->setPendingChanges(true);
+    window.context().assignments.setPendingChanges(true);
 }
 
 }  // namespace
@@ -114,8 +118,8 @@ void TestMainWindow::opensByItselfOnlyWithoutStartSwitch() {
     QVERIFY2(started.ok, qPrintable(started.reason));
     QCoreApplication::processEvents();
     QTRY_COMPARE(h.window->isVisible(), !startHidden);
-    QCOMPARE(h.app->state.startHidden.load(), 1);  // never again by itself
-    QCOMPARE(h.app->state.activeProfileIndex.load(), 0);
+    QCOMPARE(h.app->keyboard.startHidden.load(), 1);  // never again by itself
+    QCOMPARE(h.app->keyboard.activeProfileIndex.load(), 0);
     // The offscreen platform has no notification area: the program runs without an icon.
     QVERIFY(h.window->trayIcon() && !h.window->trayIcon()->exists());
     h.window->setTrayIcon(kTrayIconBusy);
@@ -130,7 +134,7 @@ void TestMainWindow::enterEscapeSwallowedAndCloseOnlyHides() {
     QSignalSpy exits(h.window.get(), &CTesseraDlg::exitRequested);
     h.window->showMainWindow();
     QVERIFY(h.window->isVisible());
-    CPngButton* apply = h.window->button(ctl::kApply);
+    CPngButton* apply = h.window->button(control::kApply);
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
         QTest::keyClick(apply, key);
         QTest::keyClick(h.window.get(), key);
@@ -154,7 +158,7 @@ void TestMainWindow::closeButtonRunsTheShutdown() {
                                                 QFileDevice::ReadUser | QFileDevice::WriteUser));
     QVERIFY(namedEventExists(1) && namedEventExists(210));
     QSignalSpy exits(h.window.get(), &CTesseraDlg::exitRequested);
-    h.window->button(ctl::kClose)->click();
+    h.window->button(control::kClose)->click();
     QCOMPARE(exits.count(), 1);
     QVERIFY(!QFileInfo::exists(socket));
     QVERIFY(!namedEventExists(1) && !namedEventExists(210));
@@ -200,21 +204,18 @@ void TestMainWindow::applyWritesAndKeysShowTheAssignment() {
     CPngButton* keyA = h.window->button(kKeyA);
     QVERIFY(keyA && !keyA->isMarked());
     const QString plainTooltip = keyA->toolTip();
-    QVERIFY(!h.window->button(ctl::kApply)->isEnabled());
+    QVERIFY(!h.window->button(control::kApply)->isEnabled());
 
-    assignAtoB(*h.window, h.app->state);
-    QVERIFY(h.window->button(ctl::kApply)->isEnabled());
+    assignAtoB(*h.window, *h.app);
+    QVERIFY(h.window->button(control::kApply)->isEnabled());
     vkbd.clearTrace();
-    h.window->onCommand(ctl::kApply);
+    h.window->onCommand(control::kApply);
     QVERIFY(countRequests(vkbd, Command::WriteKeymap) > 0);
-    QVERIFY(!h.window->assignments()->pendingChanges());
-    QVERIFY(!h.window->button(ctl::kApply)->isEnabled());
+    QVERIFY(!h.window->context().assignments.pendingChanges());
+    QVERIFY(!h.window->button(control::kApply)->isEnabled());
 
     // What the keyboard now holds comes back with the next reload.
-    {
-        std::lock_guard lock(h.app->state.workingProfileLock);
-        h.window->workingProfile().clear();
-    }
+    { h.app->working.lock()->clear(); }
     h.window->dispatch(msg::kProfile, msg::kProfileTag, 0);
     QVERIFY(keyA->isMarked());
     QVERIFY(keyA->toolTip().startsWith(plainTooltip));
@@ -223,7 +224,7 @@ void TestMainWindow::applyWritesAndKeysShowTheAssignment() {
 
     // Nothing pending: Apply sends nothing.
     vkbd.clearTrace();
-    h.window->onCommand(ctl::kApply);
+    h.window->onCommand(control::kApply);
     QCOMPARE(countRequests(vkbd, Command::BeginConfig), 0);
 }
 
@@ -234,7 +235,7 @@ void TestMainWindow::applyKeepsTheWindowResponsiveAndRunsOnce() {
     VkbdProcess vkbd(env.root(), slow);
     MainWindowHarness h;
     QVERIFY(h.start(true).ok);
-    assignAtoB(*h.window, h.app->state);
+    assignAtoB(*h.window, *h.app);
     vkbd.clearTrace();
 
     bool sawBusy = false, sawProgress = false;
@@ -242,16 +243,16 @@ void TestMainWindow::applyKeepsTheWindowResponsiveAndRunsOnce() {
     QTimer probe;
     connect(&probe, &QTimer::timeout, [&] {
         ++ticks;
-        sawBusy = sawBusy || h.window->busy();
-        sawProgress = sawProgress || !h.window->progressPicture()->isHidden();
-        h.window->onCommand(ctl::kApply);  // a second click while the first runs
+        sawBusy = sawBusy || h.window->runner().busy();
+        sawProgress = sawProgress || !h.window->controls().progressPicture()->isHidden();
+        h.window->onCommand(control::kApply);  // a second click while the first runs
     });
     probe.start(5);
-    h.window->onCommand(ctl::kApply);
+    h.window->onCommand(control::kApply);
     probe.stop();
     QVERIFY(ticks > 0);  // the window went on handling events meanwhile
     QVERIFY(sawBusy && sawProgress);
-    QVERIFY(!h.window->busy() && h.window->progressPicture()->isHidden());
+    QVERIFY(!h.window->runner().busy() && h.window->controls().progressPicture()->isHidden());
     QCOMPARE(countRequests(vkbd, Command::BeginConfig), 1);
 }
 
@@ -267,15 +268,15 @@ void TestMainWindow::profileButtonAsksAboutPendingChanges() {
     VkbdProcess vkbd(env.root());
     MainWindowHarness h;
     QVERIFY(h.start(true).ok);
-    assignAtoB(*h.window, h.app->state);
+    assignAtoB(*h.window, *h.app);
     vkbd.clearTrace();
     MessageBoxes::setNextAnswer(yes ? Answer::Yes : Answer::No);
-    h.window->onCommand(ctl::kProfile1 + 1);
+    h.window->onCommand(control::kProfile1 + 1);
 
     QVERIFY(MessageBoxes::shownTexts().contains(languageText(*h.app, "PROFILE_SELECT_PROMPT")));
-    QCOMPARE(h.app->state.activeProfileIndex.load(), 1);
-    QVERIFY(h.window->button(ctl::kProfile1 + 1)->isSelected());
-    QVERIFY(!h.window->button(ctl::kProfile1)->isSelected());
+    QCOMPARE(h.app->keyboard.activeProfileIndex.load(), 1);
+    QVERIFY(h.window->button(control::kProfile1 + 1)->isSelected());
+    QVERIFY(!h.window->button(control::kProfile1)->isSelected());
     const int keymap = firstRequest(vkbd, Command::WriteKeymap);
     const int info = firstRequest(vkbd, Command::WriteInfo);
     QVERIFY(info >= 0);
@@ -284,16 +285,16 @@ void TestMainWindow::profileButtonAsksAboutPendingChanges() {
     } else {
         QCOMPARE(keymap, -1);
     }
-    QVERIFY(!h.window->assignments()->pendingChanges());
+    QVERIFY(!h.window->context().assignments.pendingChanges());
     // The profile button caption follows the menu's checked item.
-    QVERIFY(h.window->profileMenu()->actions().size() == 5);
-    QVERIFY(h.window->profileMenu()->actions().at(3)->isChecked());
-    QCOMPARE(h.window->button(ctl::kProfiles)->text(),
-             h.window->profileMenu()->actions().at(3)->text());
+    QVERIFY(h.window->controls().profileMenu()->actions().size() == 5);
+    QVERIFY(h.window->controls().profileMenu()->actions().at(3)->isChecked());
+    QCOMPARE(h.window->button(control::kProfiles)->text(),
+             h.window->controls().profileMenu()->actions().at(3)->text());
 
     // The active profile's button again: nothing is written.
     vkbd.clearTrace();
-    h.window->onCommand(ctl::kProfile1 + 1);
+    h.window->onCommand(control::kProfile1 + 1);
     QCOMPARE(countRequests(vkbd, Command::WriteInfo), 0);
 }
 
@@ -304,7 +305,7 @@ void TestMainWindow::bankSwitchRelabelsTheMacroKeys() {
     QVERIFY(h.start(true).ok);
     CPngButton* g1 = h.window->button(GKeyButtonTable[0]);
     CPngButton* g6 = h.window->button(GKeyButtonTable[5]);
-    CPngButton* bank = h.window->button(ctl::kBankIndicator);
+    CPngButton* bank = h.window->button(control::kBankIndicator);
     QCOMPARE(g1->text(), QStringLiteral("A1"));
     QVERIFY(!bank->isIndicatorOn());
     QCOMPARE(vkbd.ctl({"consumer", "02FF"}).exitCode, 0);
@@ -326,16 +327,16 @@ void TestMainWindow::unplugHidesAndReplugDoesNotReopen() {
     QVERIFY(h.window->aboutDialog());
 
     QCOMPARE(vkbd.ctl({"unplug"}).exitCode, 0);
-    QTRY_COMPARE(h.app->state.lastDeviceCount.load(), 0);
+    QTRY_COMPARE(h.app->keyboard.lastDeviceCount.load(), 0);
     QVERIFY(h.settle());
-    QCOMPARE(h.app->state.activeProfileIndex.load(), -1);
+    QCOMPARE(h.app->keyboard.activeProfileIndex.load(), -1);
     QVERIFY(!h.window->isVisible());
     QTRY_VERIFY(!h.window->aboutDialog());
 
     QCOMPARE(vkbd.ctl({"plug"}).exitCode, 0);
-    QTRY_COMPARE(h.app->state.lastDeviceCount.load(), 1);
+    QTRY_COMPARE(h.app->keyboard.lastDeviceCount.load(), 1);
     QVERIFY(h.settle());
-    QCOMPARE(h.app->state.activeProfileIndex.load(), 0);
+    QCOMPARE(h.app->keyboard.activeProfileIndex.load(), 0);
     QCoreApplication::processEvents();
     QVERIFY(!h.window->isVisible());
 }
@@ -347,8 +348,8 @@ void TestMainWindow::keyboardVanishingDuringReloadNeitherCrashesNorHangs() {
     VkbdProcess vkbd(env.root(), slow);
     MainWindowHarness h;
     QVERIFY(h.start(true).ok);
-    assignAtoB(*h.window, h.app->state);
-    h.window->onCommand(ctl::kApply);
+    assignAtoB(*h.window, *h.app);
+    h.window->onCommand(control::kApply);
     vkbd.clearTrace();
 
     // Pull the keyboard as soon as the reload reads the key maps.
@@ -369,7 +370,7 @@ void TestMainWindow::keyboardVanishingDuringReloadNeitherCrashesNorHangs() {
     h.window->dispatch(msg::kProfile, msg::kProfileTag, 0);
     puller.join();
     QVERIFY(h.settle(30000));
-    QTRY_COMPARE_WITH_TIMEOUT(h.app->state.lastDeviceCount.load(), 0, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.app->keyboard.lastDeviceCount.load(), 0, 15000);
     // The window still answers, and what it shows is consistent (nothing half-loaded).
     QCOMPARE(h.window->dispatch(msg::kLang, msg::kLangTag, 0), 1u);
     QVERIFY(!h.window->button(kKeyA)->isMarked());
@@ -411,7 +412,7 @@ void TestMainWindow::openWithoutKeyboardSaysSo() {
     IsolatedEnvironment env;
     MainWindowHarness h;
     QVERIFY(h.start(false).ok);
-    QCOMPARE(h.app->state.startHidden.load(), 1);
+    QCOMPARE(h.app->keyboard.startHidden.load(), 1);
     MessageBoxes::setNextAnswer(Answer::Ok);
     h.window->dispatch(msg::kOpen, msg::kOpenTag, 0);
     QCOMPARE(MessageBoxes::shownTexts(),
@@ -424,7 +425,7 @@ void TestMainWindow::backupAndRestore() {
     VkbdProcess vkbd(env.root());
     MainWindowHarness h;
     QVERIFY(h.start(true).ok);
-    assignAtoB(*h.window, h.app->state);
+    assignAtoB(*h.window, *h.app);
     const QString file = QString::fromStdString(env.dir().file("keys.tpf"));
 
     FileDialogs::setNextPath(file);
@@ -441,7 +442,7 @@ void TestMainWindow::backupAndRestore() {
     QCOMPARE(countRequests(vkbd, Command::BeginConfig), 1);
     QVERIFY(countRequests(vkbd, Command::WriteMacro) > 0);
     QVERIFY(countRequests(vkbd, Command::WriteKeymap) > 0);
-    QVERIFY(!h.window->assignments()->pendingChanges());
+    QVERIFY(!h.window->context().assignments.pendingChanges());
     QVERIFY(h.window->button(kKeyA)->isMarked());
 }
 
@@ -503,8 +504,8 @@ void TestMainWindow::brokenLanguageFileShowsError() {
     QVERIFY(h.start(true).ok);
     const QString error = QStringLiteral("#Error");
     QCOMPARE(h.window->windowTitle(), error);
-    QCOMPARE(h.window->button(ctl::kHelp)->toolTip(), error);
-    QCOMPARE(h.window->button(ctl::kApply)->text(), error);
+    QCOMPARE(h.window->button(control::kHelp)->toolTip(), error);
+    QCOMPARE(h.window->button(control::kApply)->text(), error);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -10,8 +12,16 @@
 #include "gui/skin/SkinPlacement.h"
 #include "gui/skin/SkinStateImages.h"
 #include "gui/widgets/CPngButton.h"
+#include "support/XServer.h"
 
 using namespace tessera;
+
+namespace {
+
+// Set in the copy of this test that runs on a real X server.
+constexpr char kX11Child[] = "TESSERA_SKIN_X11_CHILD";
+
+}  // namespace
 
 class TestSkin : public QObject {
     Q_OBJECT
@@ -58,8 +68,29 @@ class TestSkin : public QObject {
         QVERIFY(dialog.shape().contains(QPoint(1, 0)));
         QVERIFY(dialog.shape().contains(QPoint(20, 10)));
         QCOMPARE(dialog.mask(), dialog.shape());
-        // Painting shows the background unscaled.
-        QCOMPARE(dialog.grab().toImage().pixelColor(5, 5), QColor(20, 30, 40));
+        // Painting shows the background unscaled, and nothing outside the shape: a compositor
+        // that ignores the mask (Wayland) shows the same outline.
+        const QImage shot = dialog.grab().toImage();
+        QCOMPARE(shot.pixelColor(5, 5), QColor(20, 30, 40));
+        QCOMPARE(shot.pixelColor(0, 0).alpha(), 0);
+        QCOMPARE(shot.pixelColor(39, 19).alpha(), 0);
+        QCOMPARE(shot.pixelColor(1, 0), QColor(20, 30, 40));
+    }
+
+    // An all-white mask leaves nothing of the window: no pixel drawn, no pixel in the mask.
+    void whiteMaskShowsNothing() {
+        QImage white(40, 20, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        QVERIFY(white.save(path("white.bmp")));
+        writeText("white.ini", "[SCREEN]\nMain=bg.bmp\nMask=white.bmp\n");
+        CBaseDialog dialog(nullptr, path("white.ini"), dir_.path());
+        QVERIFY(dialog.setupScreen().ok);
+        QVERIFY(dialog.shape().isEmpty());
+        QVERIFY(!dialog.mask().isEmpty());
+        QVERIFY(!dialog.mask().intersects(dialog.rect()));
+        const QImage shot = dialog.grab().toImage();
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) QCOMPARE(shot.pixelColor(x, y).alpha(), 0);
     }
 
     void missingMaskUsesTheBackground() {
@@ -76,6 +107,79 @@ class TestSkin : public QObject {
         QImage full(30, 10, QImage::Format_ARGB32);
         full.fill(QColor(255, 255, 254));  // nearly white is inside
         QCOMPARE(CBaseDialog::shapeFromMask(full), QRegion(0, 0, 30, 10));
+    }
+
+    // On a real X server the shape is what the screen shows: outside it the windows below
+    // show through, an all-white mask shows nothing. The offscreen platform keeps masks
+    // without applying them, so this test runs its X11 half in a copy of itself on Xvfb.
+    void shapeOnX11() {
+        if (qEnvironmentVariableIsSet(kX11Child)) QSKIP("the copy runs only the X11 half");
+        tessera::test::XServer x;
+        if (!x.ok()) QSKIP(qPrintable(x.why()));
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), x.display());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QString::fromLatin1(kX11Child), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("shapeOnX11Screen")});
+        QVERIFY(child.waitForFinished(60000));
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 output.constData());
+        QVERIFY2(output.contains("PASS   : TestSkin::shapeOnX11Screen"), output.constData());
+    }
+    void shapeOnX11Screen() {
+        if (!qEnvironmentVariableIsSet(kX11Child)) QSKIP("run by shapeOnX11 on Xvfb");
+        // A green backdrop; a red dialog whose mask cuts away its left ten columns; a red
+        // dialog with an all-white mask.
+        QImage red(60, 40, QImage::Format_RGB32);
+        red.fill(QColor(220, 0, 0));
+        QVERIFY(red.save(path("red.bmp")));
+        QImage cut = red;
+        for (int y = 0; y < cut.height(); ++y)
+            for (int x = 0; x < 10; ++x) cut.setPixel(x, y, qRgb(255, 255, 255));
+        QVERIFY(cut.save(path("cut.bmp")));
+        QImage white(60, 40, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        QVERIFY(white.save(path("white.bmp")));
+        writeText("cut.ini", "[SCREEN]\nMain=red.bmp\nMask=cut.bmp\n");
+        writeText("white.ini", "[SCREEN]\nMain=red.bmp\nMask=white.bmp\n");
+
+        QWidget backdrop(nullptr, Qt::FramelessWindowHint);
+        backdrop.setAutoFillBackground(true);
+        backdrop.setPalette(QPalette(QColor(0, 200, 0)));
+        backdrop.setGeometry(0, 0, 400, 300);
+        backdrop.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&backdrop));
+        CBaseDialog none(nullptr, path("white.ini"), dir_.path());
+        QVERIFY(none.setupScreen().ok);
+        none.move(200, 100);
+        none.show();
+        CBaseDialog shaped(nullptr, path("cut.ini"), dir_.path());
+        QVERIFY(shaped.setupScreen().ok);
+        shaped.move(100, 100);
+        shaped.show();
+
+        QScreen* screen = QGuiApplication::primaryScreen();
+        auto shotAt = [&](QPoint origin) {
+            return screen->grabWindow(0, origin.x(), origin.y(), 60, 40).toImage();
+        };
+        const QColor green(0, 200, 0), shownRed(220, 0, 0);
+        // The shaped dialog was shown last: once it is on the screen, so is the other.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return shotAt({100, 100}).pixelColor(30, 20) == shownRed;
+            },
+            10000));
+        const QImage shapedShot = shotAt({100, 100});
+        QCOMPARE(shapedShot.pixelColor(0, 0), green);
+        QCOMPARE(shapedShot.pixelColor(9, 39), green);
+        QCOMPARE(shapedShot.pixelColor(10, 0), shownRed);
+        const QImage noneShot = shotAt({200, 100});
+        for (int y = 0; y < noneShot.height(); ++y)
+            for (int x = 0; x < noneShot.width(); ++x) QCOMPARE(noneShot.pixelColor(x, y), green);
     }
 
     void loadFailuresNameTheFile_data() {

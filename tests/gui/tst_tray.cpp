@@ -1,12 +1,14 @@
 // The tray icon with a real notification area: Xvfb on a free display with trayer in it.
 // Skipped, saying why, when either program is missing.
 
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QtTest>
 
+#include "TesseraVersion.h"
 #include "core/device/MainWindowPort.h"
 #include "gui/app/CAboutDlg.h"
 #include "gui/app/CTrayIcon.h"
@@ -76,11 +78,12 @@ class TestTray : public QObject {
         QMenu* menu = tray->menu();
         QVERIFY(menu);
         const auto actions = menu->actions();
-        QCOMPARE(actions.size(), 3);
+        QCOMPARE(actions.size(), 4);
         QMetaObject::invokeMethod(menu, "aboutToShow");
         QCOMPARE(actions[0]->text(), languageText(*h.app, "MENU_11"));
         QCOMPARE(actions[1]->text(), languageText(*h.app, "MENU_22"));
-        QCOMPARE(actions[2]->text(), languageText(*h.app, "MENU_33"));
+        QCOMPARE(actions[2]->text(), languageText(*h.app, "MENU_AUTOSTART"));
+        QCOMPARE(actions[3]->text(), languageText(*h.app, "MENU_33"));
         QCOMPARE(menu->defaultAction(), actions[0]);
         QVERIFY(actions[0]->font().bold());
         QVERIFY(!actions[1]->font().bold());
@@ -92,6 +95,8 @@ class TestTray : public QObject {
         QCOMPARE(about->windowTitle(), languageText(*h.app, "LANG_ABOUT_TITLE"));
         QCOMPARE(about->okButton()->text(), languageText(*h.app, "LANG_ABOUT_OK"));
         QVERIFY(about->linkLabel()->text().contains(QStringLiteral("https://")));
+        QCOMPARE(about->versionLabel()->text(),
+                 QStringLiteral("Tessera %1").arg(QLatin1String(kTesseraVersion)));
         about->okButton()->click();
         QTRY_COMPARE(openAboutWindows(), 0);
         actions[1]->trigger();
@@ -104,10 +109,47 @@ class TestTray : public QObject {
         QTRY_VERIFY(h.window->isVisible());
 
         QSignalSpy exits(h.window.get(), &CTesseraDlg::exitRequested);
-        actions[2]->trigger();
+        actions[3]->trigger();
         QCOMPARE(exits.count(), 1);
         QVERIFY(!tray->exists());
         QTRY_COMPARE(openAboutWindows(), 0);
+    }
+
+    // "Start at login" writes and removes the autostart entry, and shows what is really there
+    // when the entry cannot be written.
+    void startAtLoginFollowsTheAutostartEntry() {
+        IsolatedEnvironment env;
+        CTrayIcon tray(QString(), [](const char* key) { return QString::fromLatin1(key); });
+        QVERIFY(tray.create(QStringLiteral("t"), kTrayIconNoKeyboard));
+        QAction* item = tray.menu()->findChild<QAction*>(QStringLiteral("trayStartAtLogin"));
+        QVERIFY(item);
+        const AutostartEntry entry;
+        QVERIFY(
+            QString::fromStdString(entry.path()).startsWith(QString::fromStdString(env.root())));
+        QVERIFY(!item->isChecked());
+
+        item->trigger();
+        QVERIFY(item->isChecked());
+        QVERIFY(entry.enabled());
+        QVERIFY(
+            QString::fromStdString(AutostartEntry::text("x")).contains(QStringLiteral("/Start")));
+        item->trigger();
+        QVERIFY(!item->isChecked());
+        QVERIFY(!entry.enabled());
+
+        // A file where the autostart folder belongs: nothing can be written there.
+        MessageBoxes::clearShownTexts();
+        const QString blocked = QString::fromStdString(env.root()) + QStringLiteral("/blocked");
+        QFile file(blocked);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        tray.setAutostartEntry(
+            AutostartEntry((blocked + QStringLiteral("/x.desktop")).toStdString()));
+        item->trigger();
+        QVERIFY(!item->isChecked());
+        QCOMPARE(MessageBoxes::shownTexts().size(), 1);
+        QVERIFY(
+            MessageBoxes::shownTexts().front().startsWith(QStringLiteral("MENU_AUTOSTART_FAILED")));
     }
 
     void longTooltipIsCut() {

@@ -126,6 +126,46 @@ class TestWidgets : public QObject {
                 captioned.pixelColor(x, 15).blue() < 30 && captioned.pixelColor(x, 15).red() > 200;
         QVERIFY(yellow);
     }
+
+    // A caption keeps to its caption rectangle: centred there, made smaller when the word is
+    // too long for it, cut only when even the smallest size does not fit.
+    void captionFitsItsRectangle_data() {
+        QTest::addColumn<int>("room");
+        QTest::addColumn<bool>("smaller");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("room to spare") << 200 << false << false;
+        QTest::newRow("a little short") << 0 << true << false;
+        QTest::newRow("far too short") << 12 << true << true;
+    }
+    void captionFitsItsRectangle() {
+        QFETCH(int, room);
+        QFETCH(bool, smaller);
+        QFETCH(bool, cut);
+        CPngButton b;
+        b.setGeometry(0, 0, 240, 30);
+        b.setFaces(testFaces(QPoint(1, 1)));
+        b.setText("Appliquer");
+        b.setCaptionFont(QString(), 10, true);
+        const QFont full = b.fittedCaption()->font;
+        if (room == 0)  // just under the width at full size
+            room = static_cast<int>(QFontMetricsF(full).horizontalAdvance("Appliquer")) - 2;
+        b.setCaptionRect(QRect(40, 0, room, 30));
+        QCOMPARE(b.captionRect(), QRect(40, 0, room, 30));
+        const auto fitted = b.fittedCaption();
+        QVERIFY(fitted);
+        QCOMPARE(fitted->font.pointSizeF() < full.pointSizeF(), smaller);
+        QVERIFY(fitted->font.pointSizeF() >= CPngButton::kMinCaptionPointSize);
+        QCOMPARE(fitted->text != b.text(), cut);
+        QVERIFY(QFontMetricsF(fitted->font).horizontalAdvance(fitted->text) <= room);
+
+        // Drawn inside the rectangle only: nothing left of it changes.
+        b.setCaptionColor(ButtonFace::Normal, QColor(255, 255, 0));
+        const QImage shot = b.grab().toImage();
+        const QImage face =
+            testFaces(QPoint(1, 1)).images[0].toImage().convertToFormat(shot.format());
+        QCOMPARE(shot.copy(0, 0, 40, 30), face.copy(0, 0, 40, 30));
+        QVERIFY(shot.copy(40, 0, room, 30) != face.copy(40, 0, room, 30));
+    }
 };
 
 QTEST_MAIN(TestWidgets)

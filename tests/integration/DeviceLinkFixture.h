@@ -68,7 +68,7 @@ class DeviceLinkFixture : public ::testing::Test {
     static int lengthOf(const TraceLine& line) { return line.bytes[4]; }
 
     IsolatedEnvironment env;
-    AppState state;
+    KeyboardState state;
     std::unique_ptr<VkbdProcess> vkbd;
     NexlinkBinding binding;
     std::unique_ptr<DeviceLink> link;

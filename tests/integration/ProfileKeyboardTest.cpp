@@ -18,6 +18,7 @@
 #include "core/profiles/ProfileFile.h"
 #include "core/profiles/ProfileManager.h"
 #include "core/profiles/ProfileRecorders.h"
+#include "core/profiles/WorkingProfileStore.h"
 
 namespace tessera::test {
 namespace {
@@ -72,7 +73,7 @@ class ProfileKeyboardTest : public DeviceLinkFixture {
     Registry registry = Registry::forCurrentUser();
     PathTable paths;
     std::unique_ptr<LanguageTables> lang;
-    std::unique_ptr<WorkingProfile> working = std::make_unique<WorkingProfile>();
+    std::unique_ptr<WorkingProfileStore> working = std::make_unique<WorkingProfileStore>();
     RecordingPrompter prompter;
     RecordingWindows windows;
     std::unique_ptr<ProfileContext> context;
@@ -105,7 +106,7 @@ TEST_F(ProfileKeyboardTest, MacroStreamFollowsTheCapacity) {
         SCOPED_TRACE(c.what);
         setCapacityUnits(c.units);
         prompter.shown.clear();
-        working->macros = c.macros;
+        working->lock()->macros = c.macros;
         assignments->setPendingChanges(true);
 
         EXPECT_EQ(assignments->applyToKeyboard(), c.streamBytes != 0);
@@ -126,7 +127,7 @@ TEST_F(ProfileKeyboardTest, MacroStreamFollowsTheCapacity) {
 }
 
 TEST_F(ProfileKeyboardTest, ApplyWithoutPendingChangesSendsNothing) {
-    working->entries[1].kind = KIND_DISABLED;
+    working->lock()->entries[1].kind = KIND_DISABLED;
     EXPECT_TRUE(assignments->applyToKeyboard());
     EXPECT_TRUE(requests().empty());
     EXPECT_TRUE(prompter.shown.empty());
@@ -135,7 +136,7 @@ TEST_F(ProfileKeyboardTest, ApplyWithoutPendingChangesSendsNothing) {
 TEST_F(ProfileKeyboardTest, UnknownActiveProfileWritesNothingAndSaysSo) {
     state.activeProfileIndex = -1;
     ASSERT_EQ(vkbd->ctl({"status", "ff", "3"}).exitCode, 0);  // the information block read fails
-    working->entries[1].kind = KIND_DISABLED;
+    working->lock()->entries[1].kind = KIND_DISABLED;
     assignments->setPendingChanges(true);
 
     EXPECT_FALSE(assignments->applyToKeyboard());
@@ -153,7 +154,7 @@ TEST_F(ProfileKeyboardTest, ApplyWritesTheActiveLayerAndTheCache) {
     const std::string cache = ProfileCachePath(paths, 1);
     ASSERT_TRUE(CheckProfileFile(cache).valid());
 
-    working->entries[512 + 1].kind = KIND_DISABLED;  // Esc in profile 1
+    working->lock()->entries[512 + 1].kind = KIND_DISABLED;  // Esc in profile 1
     assignments->setPendingChanges(true);
     vkbd->clearTrace();
     ASSERT_TRUE(assignments->applyToKeyboard());
@@ -177,7 +178,7 @@ class ProfileSwitchTest : public ProfileKeyboardTest {
         ProfileKeyboardTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(manager->ReloadActiveProfile(false));  // active 0, its cache written
-        working->entries[1].kind = KIND_DISABLED;          // Esc, not yet applied
+        working->lock()->entries[1].kind = KIND_DISABLED;  // Esc, not yet applied
         assignments->setPendingChanges(true);
         vkbd->clearTrace();
     }
@@ -199,7 +200,7 @@ TEST_F(ProfileSwitchTest, YesAppliesTheChangesBeforeSwitching) {
     EXPECT_EQ(state.activeProfileIndex.load(), 2);
     EXPECT_NE(vkbd->ctl({"status"}).output.find("active-profile: 2"), std::string::npos);
     EXPECT_FALSE(assignments->pendingChanges());
-    EXPECT_EQ(working->entries[1].kind, KIND_DISABLED);
+    EXPECT_EQ(working->lock()->entries[1].kind, KIND_DISABLED);
     ASSERT_FALSE(windows.menus.empty());
     EXPECT_EQ(windows.menus.back().checkedPosition, 4);
 }
@@ -207,7 +208,7 @@ TEST_F(ProfileSwitchTest, YesAppliesTheChangesBeforeSwitching) {
 TEST_F(ProfileSwitchTest, NoDiscardsTheChangesFromTheCache) {
     ASSERT_TRUE(manager->SelectOnboardProfile(1));
     EXPECT_EQ(commands(), (std::vector<int>{kReadInfo, kWriteInfo}));  // no key data
-    EXPECT_EQ(working->entries[1].kind, KIND_DEFAULT);
+    EXPECT_EQ(working->lock()->entries[1].kind, KIND_DEFAULT);
     EXPECT_FALSE(assignments->pendingChanges());
     EXPECT_EQ(state.activeProfileIndex.load(), 1);
     EXPECT_EQ(layerEntryAt(keyboardLayer(0), 8), layerEntryAt(state.defaultLayer(), 8));
@@ -218,12 +219,12 @@ TEST_F(ProfileSwitchTest, DefaultMenuItemSettlesChangesButKeepsTheProfile) {
     ASSERT_TRUE(manager->SelectOnboardProfile(-1));
     EXPECT_TRUE(requests().empty());
     EXPECT_EQ(state.activeProfileIndex.load(), 0);
-    EXPECT_EQ(working->entries[1].kind, KIND_DEFAULT);
+    EXPECT_EQ(working->lock()->entries[1].kind, KIND_DEFAULT);
     EXPECT_EQ(windows.menus.back().checkedPosition, 2);
 }
 
 TEST_F(ProfileSwitchTest, FailedApplyStopsTheSwitch) {
-    working->macros = {macroWith(1, 0, 62)};
+    working->lock()->macros = {macroWith(1, 0, 62)};
     ASSERT_EQ(vkbd->ctl({"info", "capacity", "2"}).exitCode, 0);
     InfoBlock info;
     ASSERT_EQ(readInfoBlockAtConnection(*link, info), kDeviceOk);
@@ -245,10 +246,10 @@ TEST_F(ProfileSwitchTest, WithoutChangesTheDialogFollowsTheSwitch) {
     EXPECT_EQ(windows.dialogActiveRows, std::vector<int>{2});
 
     vkbd->clearTrace();
-    state.colourSelectionMode = 1;
+    assignments->setColourSelectionMode(true);
     ASSERT_TRUE(manager->onProfileButton(2));  // already active: nothing written
     EXPECT_TRUE(requests().empty());
-    EXPECT_EQ(state.colourSelectionMode.load(), 0);
+    EXPECT_FALSE(assignments->colourSelectionMode());
 }
 
 }  // namespace

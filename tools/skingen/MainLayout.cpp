@@ -350,6 +350,17 @@ QString MainLayout::iniText() const {
                    .arg(a.rect.y() + 1)
                    .arg(a.rect.width())
                    .arg(a.rect.height());
+    out << ""
+        << "[CAPTIONINFO]";
+    for (const ControlSpec& c : controls_) {
+        if (c.look != Look::Button && c.look != Look::Primary) continue;
+        out << QStringLiteral("%1=%2,%3,%4,%5")
+                   .arg(c.key)
+                   .arg(c.rect.x() + kCaptionLeft)
+                   .arg(c.rect.y())
+                   .arg(c.rect.width() - kCaptionLeft - kCaptionRight)
+                   .arg(c.rect.height());
+    }
     return out.join('\n') + '\n';
 }
 

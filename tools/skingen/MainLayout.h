@@ -51,12 +51,17 @@ class MainLayout {
     static constexpr int kWidth = 1100;
     static constexpr int kHeight = 680;
     static constexpr int kCornerRadius = 16;
+    // Push buttons carry an icon centred this far from their left edge; their caption
+    // (section "CAPTIONINFO") starts at kCaptionLeft and keeps kCaptionRight from the right.
+    static constexpr int kIconCentre = 16;
+    static constexpr int kCaptionLeft = 28;
+    static constexpr int kCaptionRight = 6;
 
     const std::vector<ControlSpec>& controls() const { return controls_; }
     const std::vector<ArrowSpec>& arrows() const { return arrows_; }
     QSize arrowSheetSize() const;
 
-    // The whole layout file: "SCREEN" and "BUTTONINFO"/"BUTTONINFO2".
+    // The whole layout file: "SCREEN", "BUTTONINFO"/"BUTTONINFO2" and "CAPTIONINFO".
     QString iniText() const;
 
   private:

@@ -188,7 +188,8 @@ ButtonColours buttonColours(Face face, bool primary) {
     }
 }
 
-// Small line icons for the push buttons; the program draws the caption over the middle.
+// Small line icons for the push buttons; the program draws the caption beside them, in the
+// rectangle the layout file gives in "CAPTIONINFO".
 void paintButtonIcon(QPainter& p, const QString& name, QPointF c, QColor colour) {
     p.save();
     p.setPen(QPen(colour, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -222,7 +223,8 @@ void paintButton(QPainter& p, const ControlSpec& c, Face face, bool primary) {
     ButtonColours b = buttonColours(face, primary);
     QRectF r = QRectF(c.rect).adjusted(0.5, 0.5, -0.5, -0.5);
     roundRect(p, r, 8, vertical(r, b.fill.lighter(108), b.fill), b.line);
-    paintButtonIcon(p, c.legend, QPointF(r.left() + 16, r.center().y()), b.glyph);
+    paintButtonIcon(p, c.legend, QPointF(r.left() + MainLayout::kIconCentre, r.center().y()),
+                    b.glyph);
 }
 
 void paintTab(QPainter& p, const ControlSpec& c, Face face) {
@@ -659,12 +661,12 @@ QImage SkinPainter::progress(QSize size, int frame) {
     return img;
 }
 
-QImage SkinPainter::trayIcon(int id) {
-    const int s = 64;
-    QImage img(s, s, QImage::Format_ARGB32_Premultiplied);
+QImage SkinPainter::trayIcon(int id, int size) {
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 64.0, size / 64.0);  // drawn on a 64-pixel grid
     QColor keys =
         id == 128 ? QColor(0x9a, 0xa1, 0xaf) : (id == 141 ? kAccent : QColor(0xff, 0xb5, 0x47));
     QRectF body(3, 16, 58, 34);

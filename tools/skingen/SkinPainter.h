@@ -29,7 +29,9 @@ class SkinPainter {
     static QImage tool(QSize size, int which, bool pressed);
     static QImage slider(QSize size, int position, bool speed);
     static QImage progress(QSize size, int frame);
-    static QImage trayIcon(int id);
+    // The tray icons (128 no keyboard, 141 keyboard, 142 busy), drawn at `size` pixels; 141
+    // is also the program's icon for the desktop.
+    static QImage trayIcon(int id, int size = 64);
 
   private:
     void paintChrome(class QPainter& p) const;

@@ -2,6 +2,7 @@
 //
 //   skingen --layout data/Skins/Main.ini --out <program folder>/Skins [--stamp FILE]
 //   skingen --write-ini data/Skins/Main.ini     (the layout file from the built-in layout)
+//   skingen --icons DIR --name NAME              (the program's icon as DIR/<n>x<n>/apps/NAME.png)
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +49,17 @@ int writeIni(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return fail("cannot write " + path);
     f.write(MainLayout().iniText().toUtf8());
+    return 0;
+}
+
+// The desktop's icon theme folders, one picture per size.
+int writeIcons(const QString& dir, const QString& name) {
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString folder = QString("%1/%2x%2/apps").arg(dir).arg(size);
+        if (!QDir().mkpath(folder)) return fail("cannot create " + folder);
+        const QString path = folder + '/' + name + ".png";
+        if (!SkinPainter::trayIcon(141, size).save(path)) return fail("cannot write " + path);
+    }
     return 0;
 }
 
@@ -159,7 +171,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments();
-    QString layout, outDir, stamp, iniOut;
+    QString layout, outDir, stamp, iniOut, iconDir, iconName;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == "--layout")
             layout = args[i + 1];
@@ -169,10 +181,16 @@ int main(int argc, char** argv) {
             stamp = args[i + 1];
         else if (args[i] == "--write-ini")
             iniOut = args[i + 1];
+        else if (args[i] == "--icons")
+            iconDir = args[i + 1];
+        else if (args[i] == "--name")
+            iconName = args[i + 1];
         else
             return fail("unknown argument " + args[i]);
     }
     if (!iniOut.isEmpty()) return writeIni(iniOut);
+    if (!iconDir.isEmpty())
+        return iconName.isEmpty() ? fail("--icons needs --name") : writeIcons(iconDir, iconName);
     if (layout.isEmpty() || outDir.isEmpty())
         return fail("usage: skingen --layout Main.ini --out DIR [--stamp FILE] | --write-ini FILE");
     return generate(layout, outDir, stamp);

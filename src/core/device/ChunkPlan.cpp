@@ -1,7 +1,7 @@
 #include "core/device/ChunkPlan.h"
 
 #include "core/device/Commands.h"
-#include "core/platform/AppState.h"
+#include "core/device/KeyboardState.h"
 
 namespace tessera {
 

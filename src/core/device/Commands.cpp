@@ -133,7 +133,7 @@ int cmdReadDefaultKeymap(DeviceLink& link, std::uint8_t (&out)[378]) {
 
 int cmdWriteColors(DeviceLink& link, const std::uint8_t* data, std::uint8_t length, int keySlot) {
     if (!data || length == 0 || length > kReportPayloadBytes) return kDeviceRefused;
-    const int page = link.state().selectedProfile.load();
+    const int page = link.keyboard().selectedProfile.load();
     // Refused rather than spilling into the next profile's page.
     if (page < 0 || page > 2 || keySlot < 0 ||
         static_cast<std::size_t>(keySlot) * 3 + length > kColourPageBytes) {

@@ -52,7 +52,7 @@ int cmdWriteKeymap(DeviceLink& link, const std::uint8_t (&layerBytes)[378], int 
 int cmdReadMacro(DeviceLink& link, std::uint8_t* out, std::uint32_t count);
 int cmdWriteMacro(DeviceLink& link, const std::uint8_t* stream, std::uint32_t count);
 int cmdReadDefaultKeymap(DeviceLink& link, std::uint8_t (&out)[378]);
-// Offset = the selected profile (AppState::selectedProfile at the moment of the call)
+// Offset = the selected profile (KeyboardState::selectedProfile at the moment of the call)
 // x 512 + keySlot x 3; length 1..56.
 int cmdWriteColors(DeviceLink& link, const std::uint8_t* data, std::uint8_t length, int keySlot);
 

@@ -14,14 +14,14 @@ int readDefaultLayerAtConnection(DeviceLink& link) {
     if (result == kDeviceOk) {
         LayerBytes copy{};
         std::copy(std::begin(layer), std::end(layer), copy.begin());
-        link.state().setDefaultLayer(copy);
+        link.keyboard().setDefaultLayer(copy);
     }
     return result;
 }
 
 int readInfoBlockAtConnection(DeviceLink& link, InfoBlock& info) {
     const int result = cmdReadInfo(link, info.bytes);
-    if (result == kDeviceOk) link.state().macroCapacity = info.macroCapacity();
+    if (result == kDeviceOk) link.keyboard().macroCapacity = info.macroCapacity();
     return result;
 }
 

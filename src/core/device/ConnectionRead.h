@@ -1,6 +1,6 @@
 #pragma once
 // What the program reads from a keyboard when it is connected: the default layer (into
-// AppState's DefaultLayer) and the information block (MacroCapacity = byte 11 x 128).
+// KeyboardState's DefaultLayer) and the information block (MacroCapacity = byte 11 x 128).
 // A failed read keeps the old value.
 
 #include "core/device/InfoBlock.h"
@@ -15,7 +15,7 @@ struct ConnectionRead {
     InfoBlock info;              // valid when infoResult is 1
 };
 
-// CMD_READ_DEFAULT_KEYMAP into AppState::setDefaultLayer on success. On failure the previous
+// CMD_READ_DEFAULT_KEYMAP into KeyboardState::setDefaultLayer on success. On failure the previous
 // default layer stays, whole, and the command's result is returned for the caller to report.
 int readDefaultLayerAtConnection(DeviceLink& link);
 // The information block into info and MacroCapacity on success.

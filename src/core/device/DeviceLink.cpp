@@ -51,9 +51,10 @@ const std::uint8_t* readPointer(const std::uint8_t* at) {
 
 }  // namespace
 
-DeviceLink::DeviceLink(const NexlinkApi& api, AppState& state, const DeviceSelectors& selectors)
+DeviceLink::DeviceLink(const NexlinkApi& api, KeyboardState& keyboard,
+                       const DeviceSelectors& selectors)
     : api_(api),
-      state_(state),
+      keyboard_(keyboard),
       selectors_(selectors),
       replySlot_(std::make_unique<ReplySlot>()),
       stateIcon_(kTrayIconNoKeyboard),
@@ -293,9 +294,9 @@ void DeviceLink::showBusy(std::uint16_t code) {
 }
 
 void DeviceLink::handlePresence(int count) {
-    if (count == state_.lastDeviceCount.load()) return;
+    if (count == keyboard_.lastDeviceCount.load()) return;
     if (count == 0) {
-        state_.activeProfileIndex = -1;
+        keyboard_.activeProfileIndex = -1;
         window_->sendDeviceLost();
         window_->hideMainWindow();
     } else {
@@ -308,10 +309,10 @@ void DeviceLink::handlePresence(int count) {
     const int icon = count > 0 ? kTrayIconKeyboard : kTrayIconNoKeyboard;
     stateIcon_ = icon;
     window_->setTrayIcon(icon);
-    state_.lastDeviceCount = count;
-    if (state_.startHidden.load() == 0) {
+    keyboard_.lastDeviceCount = count;
+    if (keyboard_.startHidden.load() == 0) {
         if (count > 0) window_->postOpen();
-        state_.startHidden = 1;
+        keyboard_.startHidden = 1;
     }
 }
 

@@ -24,8 +24,8 @@
 #include <mutex>
 
 #include "core/device/DeviceSelectors.h"
+#include "core/device/KeyboardState.h"
 #include "core/device/NexlinkApi.h"
-#include "core/platform/AppState.h"
 
 namespace tessera {
 
@@ -41,7 +41,7 @@ inline constexpr std::uint16_t kConsumerBusyEnd = 0x1810;
 
 class DeviceLink {
   public:
-    DeviceLink(const NexlinkApi& api, AppState& state,
+    DeviceLink(const NexlinkApi& api, KeyboardState& keyboard,
                const DeviceSelectors& selectors = DeviceSelectors::fromEnvironment());
     ~DeviceLink();
     DeviceLink(const DeviceLink&) = delete;
@@ -68,7 +68,7 @@ class DeviceLink {
     int sendAndWait(const std::uint8_t* request, std::size_t length, std::uint8_t* reply,
                     std::uint32_t capacity, std::uint32_t* received);
 
-    AppState& state() { return state_; }
+    KeyboardState& keyboard() { return keyboard_; }
     std::unique_lock<std::recursive_mutex> lockSequence();
 
     // Sends the lock-LED report {5, 2 | bank} to the keyboard.
@@ -98,7 +98,7 @@ class DeviceLink {
     bool waitInitDone();
 
     NexlinkApi api_;
-    AppState& state_;
+    KeyboardState& keyboard_;
     DeviceSelectors selectors_;
     MainWindowPort* window_ = nullptr;
 

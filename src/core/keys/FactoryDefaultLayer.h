@@ -4,7 +4,7 @@
 // buttons and the nine G keys of bank A at free positions (bank B's G keys where positions
 // remain). Used by vkbd for its read-only default layer and by tests.
 
-#include "core/platform/AppState.h"
+#include "core/device/KeyboardState.h"
 
 namespace tessera {
 

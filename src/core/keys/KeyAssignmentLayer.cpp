@@ -98,7 +98,7 @@ KeyCode keyOfEntry(LayerEntry entry) {
     }
 }
 
-void initialiseDefaultLayer(AppState& state) {
+void initialiseDefaultLayer(KeyboardState& state) {
     state.setDefaultLayer(BuiltInDefaultLayer);
 }
 

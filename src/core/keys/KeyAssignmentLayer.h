@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <span>
 
+#include "core/device/KeyboardState.h"
 #include "core/keys/KeyEntry.h"
-#include "core/platform/AppState.h"
 
 namespace tessera {
 
@@ -123,7 +123,7 @@ inline constexpr LayerBytes BuiltInDefaultLayer = [] {
 }();
 
 // Sets the process's default layer to BuiltInDefaultLayer (at start-up).
-void initialiseDefaultLayer(AppState& state);
+void initialiseDefaultLayer(KeyboardState& state);
 
 // The layer of on-board profile 0..2 from a key table (entry index = profile x 512 + slot;
 // entries beyond the span count as kind 0). macroNumbers are the numbers of the profile's

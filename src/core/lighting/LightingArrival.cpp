@@ -8,7 +8,7 @@ namespace tessera {
 
 int readLightingOnArrival(DeviceLink& link, LightingBlock& block, KeyColourModel& colours,
                           const std::string& lightingSettingsFile) {
-    const int profile = link.state().selectedProfile.load();
+    const int profile = link.keyboard().selectedProfile.load();
     const int result = block.read(link, [&] {
         if (!block.supportsUserModes()) return;
         colours.loadUserModeNames(profile);

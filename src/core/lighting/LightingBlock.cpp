@@ -25,7 +25,7 @@ int LightingBlock::read(DeviceLink& link, const std::function<void()>& insideFra
     }
     cmdEndConfig(link);
 
-    state_.decode(recordOfProfile(image_, link.state().selectedProfile.load()));
+    state_.decode(recordOfProfile(image_, link.keyboard().selectedProfile.load()));
     return 0;
 }
 

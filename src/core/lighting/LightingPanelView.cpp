@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "core/keys/ControlIds.h"
 #include "core/lighting/EffectTable.h"
-#include "core/lighting/LightingControls.h"
 #include "core/lighting/LightingRecord.h"
 #include "core/lighting/LightingState.h"
 #include "core/platform/TextNumbers.h"

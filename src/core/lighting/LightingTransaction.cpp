@@ -25,7 +25,7 @@ LightingTransaction& LightingTransaction::colours(int keySlot, std::vector<std::
 int LightingTransaction::send(DeviceLink& link) const {
     if (writes_.empty()) return kDeviceOk;
     auto sequence = link.lockSequence();
-    const int profile = link.state().selectedProfile.load();
+    const int profile = link.keyboard().selectedProfile.load();
     int result = cmdBeginConfig(link);
     auto keepFirstFailure = [&result](int r) {
         if (result == kDeviceOk && r != kDeviceOk) result = r;

@@ -32,7 +32,7 @@ class LightingTransaction {
     bool empty() const { return writes_.empty(); }
     const std::vector<AreaWrite>& writes() const { return writes_; }
 
-    // Sends the frame for AppState::selectedProfile. Every write is attempted even when an
+    // Sends the frame for KeyboardState::selectedProfile. Every write is attempted even when an
     // earlier command failed; the result is 1 or the first failing command's result.
     int send(DeviceLink& link) const;
 

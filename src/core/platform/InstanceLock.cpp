@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "core/platform/FileIo.h"
+#include "core/platform/ProcessLookup.h"
 #include "core/platform/UserFolders.h"
 
 namespace tessera {
@@ -20,12 +21,19 @@ InstanceLock::~InstanceLock() {
 }
 
 std::string InstanceLock::defaultPath() {
-    std::string folder = UserFolders::runtimeDir();
-    if (folder.empty()) {
-        folder = UserFolders::programData();
-        makeFolders(folder);
-    }
+    const std::string folder = instanceFolder();
+    if (UserFolders::runtimeDir().empty()) makeFolders(folder);
     return folder + "PX73M41D.lock";
+}
+
+bool InstanceLock::recordPid() {
+    const std::string text = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd_, 0) != 0) return false;
+    ssize_t written;
+    do {
+        written = ::pwrite(fd_, text.data(), text.size(), 0);
+    } while (written < 0 && errno == EINTR);
+    return written == static_cast<ssize_t>(text.size());
 }
 
 bool InstanceLock::tryAcquire() {
@@ -42,6 +50,7 @@ bool InstanceLock::tryAcquire() {
         result = ::flock(fd_, LOCK_EX | LOCK_NB);
     } while (result != 0 && errno == EINTR);
     held_ = result == 0;
+    if (held_) pidRecorded_ = recordPid();
     return held_;
 }
 
@@ -52,6 +61,7 @@ void InstanceLock::release() {
     }
     fd_ = -1;
     held_ = false;
+    pidRecorded_ = false;
 }
 
 }  // namespace tessera

@@ -1,11 +1,11 @@
 #include "core/platform/ProcessLookup.h"
 
-#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <charconv>
-#include <vector>
+#include <fstream>
+#include <sstream>
 
 #include "core/platform/UserFolders.h"
 
@@ -15,23 +15,8 @@ namespace {
 
 constexpr std::string_view kDeletedSuffix = " (deleted)";
 
-std::vector<int> processIds() {
-    std::vector<int> ids;
-    DIR* folder = ::opendir("/proc");
-    if (folder == nullptr) return ids;
-    while (const dirent* entry = ::readdir(folder)) {
-        const std::string_view name(entry->d_name);
-        int id = 0;
-        const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), id);
-        if (error == std::errc{} && end == name.data() + name.size() && id > 0) ids.push_back(id);
-    }
-    ::closedir(folder);
-    std::sort(ids.begin(), ids.end());
-    return ids;
-}
-
-std::string executableFileName(int id) {
-    const std::string link = "/proc/" + std::to_string(id) + "/exe";
+std::string executableFileName(int pid) {
+    const std::string link = "/proc/" + std::to_string(pid) + "/exe";
     char buffer[4096];
     const ssize_t length = ::readlink(link.c_str(), buffer, sizeof buffer);
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer) return {};
@@ -41,30 +26,63 @@ std::string executableFileName(int id) {
     return std::string(slash == path.npos ? path : path.substr(slash + 1));
 }
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto fold = [](char c) {
-            return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        };
-        return fold(x) == fold(y);
-    });
+bool runsAsCallingUser(int pid) {
+    struct stat info {};
+    const std::string folder = "/proc/" + std::to_string(pid);
+    return ::stat(folder.c_str(), &info) == 0 && info.st_uid == ::getuid();
+}
+
+// The pid the holder wrote into the lock file; 0 when there is none.
+int pidInLockFile(const std::string& lockPath) {
+    std::ifstream in(lockPath);
+    std::string text;
+    std::getline(in, text);
+    int pid = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), pid);
+    return (error == std::errc{} && end == text.data() + text.size() && pid > 0) ? pid : 0;
+}
+
+// True when /proc/locks shows an flock of `pid` on the file with this inode. A waiter ("->")
+// does not hold the lock. The device is not compared: its numbers differ between stat() and
+// /proc/locks on some file systems, and the pid already narrows the match to one process.
+bool holdsFlock(int pid, ino_t inode) {
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream fields(line);
+        std::string ordinal, kind, mode, access, owner, where;
+        fields >> ordinal >> kind;
+        if (kind != "FLOCK") continue;
+        fields >> mode >> access >> owner >> where;
+        const auto colon = where.rfind(':');
+        if (owner != std::to_string(pid) || colon == where.npos) continue;
+        if (where.substr(colon + 1) == std::to_string(inode)) return true;
+    }
+    return false;
 }
 
 }  // namespace
 
-int findProcessByExeName(std::string_view exeName) {
-    if (exeName.empty()) return 0;
-    const std::vector<int> ids = processIds();
-    for (std::size_t i = 1; i < ids.size(); ++i) {
-        if (sameIgnoringCase(executableFileName(ids[i]), exeName)) return ids[i];
-    }
-    return 0;
+std::string instanceFolder() {
+    std::string folder = UserFolders::runtimeDir();
+    return folder.empty() ? UserFolders::programData() : folder;
 }
 
 std::string instanceSocketPath(int pid) {
-    std::string folder = UserFolders::runtimeDir();
-    if (folder.empty()) folder = UserFolders::programData();
-    return folder + "tessera-" + std::to_string(pid) + ".sock";
+    return instanceFolder() + "tessera-" + std::to_string(pid) + ".sock";
+}
+
+std::optional<RunningInstance> findRunningInstance(std::string_view exeName,
+                                                   const std::string& lockPath) {
+    const int pid = pidInLockFile(lockPath);
+    if (pid == 0 || pid == ::getpid() || exeName.empty()) return std::nullopt;
+    struct stat lockFile {};
+    if (::stat(lockPath.c_str(), &lockFile) != 0) return std::nullopt;
+    if (!runsAsCallingUser(pid) || executableFileName(pid) != exeName ||
+        !holdsFlock(pid, lockFile.st_ino)) {
+        return std::nullopt;
+    }
+    return RunningInstance{pid, instanceSocketPath(pid)};
 }
 
 }  // namespace tessera

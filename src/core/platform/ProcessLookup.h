@@ -1,19 +1,32 @@
 #pragma once
-// Finding the running instance from a second process.
+// Finding the running instance of this user in this runtime folder, from a second start,
+// "/Kill" or the command-line tool.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace tessera {
 
-// The id of the first process, after the first entry of the process list (ascending ids),
-// whose executable file name equals `exeName` without regard to case; 0 when none matches
-// or /proc cannot be read. The calling process is in the list. Processes whose executable
-// cannot be read (other users') are passed over.
-int findProcessByExeName(std::string_view exeName);
+// The folder of the instance's lock and socket: $XDG_RUNTIME_DIR, or the per-user folder
+// when there is no runtime folder. Ends with '/'.
+std::string instanceFolder();
 
 // The Unix socket on which the instance with this process id takes its messages:
-// $XDG_RUNTIME_DIR/tessera-<pid>.sock (the per-user folder when there is no runtime folder).
+// instanceFolder() + "tessera-<pid>.sock".
 std::string instanceSocketPath(int pid);
+
+struct RunningInstance {
+    int pid = 0;
+    // Where it listens once its main window is tagged; may not exist yet while it starts.
+    std::string socketPath;
+};
+
+// The process that holds the single-instance lock at `lockPath`: the pid it wrote into the
+// lock file, accepted only when /proc shows that this process holds an flock on that very
+// file, runs as the calling user, is an executable named `exeName` and is not the caller.
+// nullopt otherwise (nobody holds the lock, a stale or foreign pid, /proc unreadable).
+std::optional<RunningInstance> findRunningInstance(std::string_view exeName,
+                                                   const std::string& lockPath);
 
 }  // namespace tessera

@@ -10,7 +10,7 @@
 namespace tessera {
 
 int GetActiveProfileIndex(DeviceLink& link) {
-    std::atomic<int>& cached = link.state().activeProfileIndex;
+    std::atomic<int>& cached = link.keyboard().activeProfileIndex;
     if (const int known = cached.load(); known >= 0) return known;
     InfoBlock info;
     if (cmdReadInfo(link, info.bytes) != kDeviceOk) return -1;
@@ -30,7 +30,7 @@ int SetActiveProfileIndex(DeviceLink& link, int n) {
         info.setActiveProfile(static_cast<std::uint8_t>(n));
         result = cmdWriteInfo(link, info.bytes);
     }
-    link.state().activeProfileIndex = result == kDeviceOk ? n : -1;
+    link.keyboard().activeProfileIndex = result == kDeviceOk ? n : -1;
     return result;
 }
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/platform/AppState.h"
+#include "core/device/KeyboardState.h"
 #include "core/profiles/WorkingProfile.h"
 
 namespace tessera {

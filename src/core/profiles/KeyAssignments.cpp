@@ -14,6 +14,7 @@
 #include "core/profiles/ProfileMessages.h"
 #include "core/profiles/ProfileWindows.h"
 #include "core/profiles/Prompter.h"
+#include "core/profiles/WorkingProfileStore.h"
 
 namespace tessera {
 
@@ -24,7 +25,7 @@ void KeyAssignments::setPendingChanges(bool pending) {
 
 bool KeyAssignments::applyToKeyboard() {
     if (!pendingChanges()) return true;
-    std::lock_guard working(context_.link.state().workingProfileLock);
+    const auto working = context_.working.lock();
     const int active = GetActiveProfileIndex(context_.link);
     if (active < 0) {
         context_.prompter.showMessage(profile_text::kNoActiveProfile);
@@ -32,24 +33,24 @@ bool KeyAssignments::applyToKeyboard() {
     }
     EnsureUserFolder(context_.paths);
     const std::string cache = ProfileCachePath(context_.paths, active);
-    const bool saved = !fileExists(cache) || SaveWorkingProfile(context_.working, cache);
+    const bool saved = !fileExists(cache) || SaveWorkingProfile(*working, cache);
     const bool written = writeAssignments(false);
     if (saved && written) setPendingChanges(false);
     return saved && written;
 }
 
 bool KeyAssignments::writeAssignments(bool allLayers) {
-    AppState& state = context_.link.state();
-    std::lock_guard working(state.workingProfileLock);
+    KeyboardState& keyboard = context_.link.keyboard();
+    const auto working = context_.working.lock();
     const int active = GetActiveProfileIndex(context_.link);
     if (active < 0) {
         context_.prompter.showMessage(profile_text::kNoActiveProfile);
         return false;
     }
-    std::lock_guard snapshotLock(state.applySnapshotLock);
-    const auto snapshot = std::make_unique<ApplySnapshot>(makeApplySnapshot(context_.working));
-    const AssignmentWritePlan plan = planAssignmentWrite(*snapshot, state.macroCapacity.load(),
-                                                         active, allLayers, state.defaultLayer());
+    const auto snapshotLock = context_.working.lockApplySnapshot();
+    const auto snapshot = std::make_unique<ApplySnapshot>(makeApplySnapshot(*working));
+    const AssignmentWritePlan plan = planAssignmentWrite(
+        *snapshot, keyboard.macroCapacity.load(), active, allLayers, keyboard.defaultLayer());
     if (plan.outcome == AssignmentWriteOutcome::MacrosTooLong) {
         context_.prompter.showMessage(profile_text::kMacroTooLong);
         return false;
@@ -68,10 +69,10 @@ bool KeyAssignments::resetKeysToDefault(bool bankB) {
     }
     if (!context_.prompter.askYesNo(profile_text::kResetQuestion)) return false;
     {
-        std::lock_guard working(context_.link.state().workingProfileLock);
-        const int active = context_.link.state().activeProfileIndex.load();
+        const auto working = context_.working.lock();
+        const int active = context_.link.keyboard().activeProfileIndex.load();
         if (active < 0) return false;
-        auto& entries = context_.working.entries;
+        auto& entries = working->entries;
         for (int j = 0; j < kGKeyButtons; ++j) {
             entries[static_cast<std::size_t>(entryIndexOfButton(active, {true, j}, bankB))] = {};
         }
@@ -90,12 +91,12 @@ std::optional<bool> KeyAssignments::flipMark(int controlId, bool bankB) {
     if (!button) return std::nullopt;
     bool selected = false;
     {
-        std::lock_guard working(context_.link.state().workingProfileLock);
-        const int active = context_.link.state().activeProfileIndex.load();
+        const auto working = context_.working.lock();
+        const int active = context_.link.keyboard().activeProfileIndex.load();
         if (active < 0) return std::nullopt;
         const int row = button->isGKey && bankB ? button->row + kGKeyButtons : button->row;
         KeyEntry& entry =
-            context_.working.entries[static_cast<std::size_t>(active * kKeyEntriesPerBlock + row)];
+            working->entries[static_cast<std::size_t>(active * kKeyEntriesPerBlock + row)];
         entry.mark = entry.mark != 0 ? 0 : 1;
         selected = entry.mark != 0;
     }
@@ -104,9 +105,8 @@ std::optional<bool> KeyAssignments::flipMark(int controlId, bool bankB) {
 }
 
 std::string_view KeyAssignments::switchColourSelectionMode() {
-    std::atomic<int>& mode = context_.link.state().colourSelectionMode;
-    const bool on = mode.load() == 0;
-    mode = on ? 1 : 0;
+    const bool on = !colourSelectionMode_.load();
+    colourSelectionMode_ = on;
     return on ? profile_text::kColourModeCaption : profile_text::kFunctionModeCaption;
 }
 

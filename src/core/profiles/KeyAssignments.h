@@ -3,7 +3,7 @@
 // pending-changes state behind its Apply button, the apply, the reset to defaults, the write
 // of assignments and macros to the keyboard, and the colour-selection marks.
 //
-// Lock order: AppState::workingProfileLock, then applySnapshotLock, then the device link's
+// Lock order: the working profile, then the apply snapshot, then the device link's
 // sequence lock. Every method runs on the thread that owns the windows; questions and
 // messages go through the context's Prompter.
 
@@ -50,10 +50,14 @@ class KeyAssignments {
     // The "Switch" button: turns ColourSelectionMode over and returns the language key of its
     // new caption.
     std::string_view switchColourSelectionMode();
+    // ColourSelectionMode: the key buttons show colour marks instead of functions.
+    bool colourSelectionMode() const { return colourSelectionMode_.load(); }
+    void setColourSelectionMode(bool on) { colourSelectionMode_ = on; }
 
   private:
     ProfileContext& context_;
     std::atomic<bool> pending_{false};
+    std::atomic<bool> colourSelectionMode_{false};
 };
 
 }  // namespace tessera

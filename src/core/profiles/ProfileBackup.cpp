@@ -12,6 +12,7 @@
 #include "core/profiles/ProfileMessages.h"
 #include "core/profiles/ProfileWindows.h"
 #include "core/profiles/Prompter.h"
+#include "core/profiles/WorkingProfileStore.h"
 
 namespace tessera {
 
@@ -41,8 +42,8 @@ std::string formatWithText(std::string_view format, std::string_view text) {
 bool backupWorkingProfile(ProfileContext& context, const std::string& path) {
     bool saved = false;
     {
-        std::lock_guard working(context.link.state().workingProfileLock);
-        saved = SaveWorkingProfile(context.working, path);
+        const auto working = context.working.lock();
+        saved = SaveWorkingProfile(*working, path);
     }
     if (!saved) context.prompter.showMessage(profile_text::kBackupFailed);
     return saved;
@@ -65,12 +66,12 @@ bool restoreProfileFile(ProfileContext& context, KeyAssignments& assignments,
     }
     bool written = false;
     {
-        std::lock_guard working(context.link.state().workingProfileLock);
-        context.working = std::move(*restored);
+        const auto working = context.working.lock();
+        *working = std::move(*restored);
         const int active = GetActiveProfileIndex(context.link);
         if (active >= 0) {
             const std::string cache = ProfileCachePath(context.paths, active);
-            if (fileExists(cache)) SaveWorkingProfile(context.working, cache);
+            if (fileExists(cache)) SaveWorkingProfile(*working, cache);
         }
         written = assignments.writeAssignments(true);
         context.windows.refreshKeyButtons();

@@ -9,12 +9,12 @@ class DeviceLink;
 class LanguageTables;
 class Prompter;
 class ProfileWindows;
-class WorkingProfile;
+class WorkingProfileStore;
 struct PathTable;
 
 struct ProfileContext {
-    DeviceLink& link;  // its state() holds ActiveProfileIndex, MacroCapacity, the locks
-    WorkingProfile& working;
+    DeviceLink& link;  // its keyboard() holds ActiveProfileIndex, MacroCapacity, the default layer
+    WorkingProfileStore& working;
     const PathTable& paths;
     const LanguageTables& lang;
     Prompter& prompter;

@@ -263,13 +263,13 @@ void NewProfileImage(WorkingProfile& profile) {
 
 bool CaptureKeyboardProfile(DeviceLink& link, const std::string& path,
                             std::u16string_view namePrefix) {
-    const int active = link.state().activeProfileIndex.load();
+    const int active = link.keyboard().activeProfileIndex.load();
     if (active < 0 || active > 3) return false;
     auto captured = std::make_unique<WorkingProfile>();
     {
         // No other thread's reports between the reads: the capture is one consistent state.
         const auto sequence = link.lockSequence();
-        const LayerBytes defaultLayer = link.state().defaultLayer();
+        const LayerBytes defaultLayer = link.keyboard().defaultLayer();
         for (int p = 0; p < 3; ++p) {
             std::uint8_t raw[kLayerBytes];
             if (cmdReadKeymap(link, raw, p) != kDeviceOk) return false;

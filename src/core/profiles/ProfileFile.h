@@ -10,8 +10,8 @@
 //          terminating zero, each at the even offset its entry's value holds.
 //
 // Every operation except CheckProfileFile expects the caller to hold
-// AppState::workingProfileLock while it touches the working profile. Files are written
-// atomically: a failed write leaves the previous file as it was.
+// the working profile's lock (WorkingProfileStore) while it touches the working profile. Files are
+// written atomically: a failed write leaves the previous file as it was.
 
 #include <cstdint>
 #include <span>

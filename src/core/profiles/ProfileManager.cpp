@@ -12,6 +12,7 @@
 #include "core/profiles/ProfileMessages.h"
 #include "core/profiles/ProfileWindows.h"
 #include "core/profiles/Prompter.h"
+#include "core/profiles/WorkingProfileStore.h"
 
 namespace tessera {
 
@@ -24,12 +25,12 @@ bool ProfileManager::ReloadActiveProfile(bool keepApplyState) {
                                          utf8ToUtf16(context_.lang.text("MACRO_NEW_PREFIX")));
     bool loaded = false;
     {
-        std::lock_guard working(context_.link.state().workingProfileLock);
+        const auto working = context_.working.lock();
         // A failed load leaves the working profile empty, as when nothing was captured.
         if (captured) {
-            loaded = LoadWorkingProfile(context_.working, cache);
+            loaded = LoadWorkingProfile(*working, cache);
         } else {
-            NewProfileImage(context_.working);
+            NewProfileImage(*working);
         }
         context_.windows.refreshKeyButtons();
     }
@@ -40,8 +41,8 @@ bool ProfileManager::ReloadActiveProfile(bool keepApplyState) {
 void ProfileManager::discardChanges() {
     const int active = GetActiveProfileIndex(context_.link);
     if (active < 0) return;
-    std::lock_guard working(context_.link.state().workingProfileLock);
-    if (!LoadWorkingProfile(context_.working, ProfileCachePath(context_.paths, active))) {
+    const auto working = context_.working.lock();
+    if (!LoadWorkingProfile(*working, ProfileCachePath(context_.paths, active))) {
         ReloadActiveProfile(false);
     }
 }
@@ -74,7 +75,7 @@ bool ProfileManager::SelectOnboardProfile(int n) {
         }
     }
     {
-        std::lock_guard working(context_.link.state().workingProfileLock);
+        const auto working = context_.working.lock();
         context_.windows.refreshKeyButtons();
     }
     RebuildProfileMenu();
@@ -83,15 +84,15 @@ bool ProfileManager::SelectOnboardProfile(int n) {
 
 bool ProfileManager::onProfileButton(int p) {
     if (GetActiveProfileIndex(context_.link) != p && !SelectOnboardProfile(p)) return false;
-    context_.link.state().colourSelectionMode = 0;
-    std::lock_guard working(context_.link.state().workingProfileLock);
+    assignments_.setColourSelectionMode(false);
+    const auto working = context_.working.lock();
     context_.windows.refreshKeyButtons();
     return true;
 }
 
 ProfileMenuModel ProfileManager::RebuildProfileMenu() {
     ProfileMenuModel menu = buildProfileMenu(context_.lang, context_.paths,
-                                             context_.link.state().activeProfileIndex.load());
+                                             context_.link.keyboard().activeProfileIndex.load());
     context_.windows.profileMenuChanged(menu);
     return menu;
 }

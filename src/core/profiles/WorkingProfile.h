@@ -2,7 +2,7 @@
 // The in-memory profile: the key entries of the keyboard's three on-board profiles (four
 // blocks of 512, block 3 carried but unused), the macros, and the texts of launch-program
 // and text-block assignments. One instance lives for the whole run, guarded by
-// AppState::workingProfileLock; profile files are its byte image (ProfileFile.h).
+// a WorkingProfileStore; profile files are its byte image (ProfileFile.h).
 
 #include <array>
 #include <cstddef>
@@ -64,7 +64,7 @@ class WorkingProfile {
     std::uint32_t stringBytes_ = 0;
 };
 
-// The copy of the working profile taken under AppState::applySnapshotLock before every
+// The copy of the working profile taken under WorkingProfileStore::lockApplySnapshot() before every
 // write to the keyboard; kind-3 and kind-6 values are the texts' packed offsets.
 using ApplySnapshot = WorkingProfile;
 

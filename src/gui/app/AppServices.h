@@ -1,14 +1,18 @@
 #pragma once
 // The process-wide objects the program builds before its main window: the paths, the
-// registry file and the settings store in it, the language tables, the shared state and the
-// single-instance lock.
+// registry file and the settings store in it, the language tables, the device library, what
+// is known of the keyboard, the working profile and the single-instance lock.
 
+#include <optional>
+
+#include "core/device/KeyboardState.h"
+#include "core/device/NexlinkApi.h"
 #include "core/keys/KeyAssignmentLayer.h"
 #include "core/lang/LanguageTables.h"
-#include "core/platform/AppState.h"
 #include "core/platform/InstanceLock.h"
 #include "core/platform/PathTable.h"
 #include "core/platform/Registry.h"
+#include "core/profiles/WorkingProfileStore.h"
 
 namespace tessera {
 
@@ -19,7 +23,7 @@ struct AppServices {
           settings(registry),
           lang(paths.exeFolder, registry) {
         // Until the keyboard's own default layer is read, the built-in one stands in for it.
-        initialiseDefaultLayer(state);
+        initialiseDefaultLayer(keyboard);
     }
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
@@ -28,8 +32,17 @@ struct AppServices {
     Registry registry;
     AppSettings settings;
     LanguageTables lang;
-    AppState state;
+    KeyboardState keyboard;
+    WorkingProfileStore working;
     InstanceLock instanceLock;
+    // The device library: bound from the program folder on first use, unless a table of
+    // functions was put here before (tests that need no keyboard).
+    std::optional<NexlinkBinding> nexlink;
+
+    const NexlinkBinding& deviceLibrary() {
+        if (!nexlink) nexlink = bindNexlink(paths.deviceLibrary);
+        return *nexlink;
+    }
 };
 
 }  // namespace tessera

@@ -1,27 +1,16 @@
 #include "gui/app/CAboutDlg.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
+#include "TesseraVersion.h"
 #include "core/lang/LanguageTables.h"
+#include "gui/app/ExternalOpener.h"
 
 namespace tessera {
-
-bool openWebAddress(const QString& address) {
-    const QUrl url(address.trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
-        url.host().isEmpty()) {
-        return false;
-    }
-    QDesktopServices::openUrl(url);
-    return true;
-}
 
 CAboutDlg::CAboutDlg(const LanguageTables& lang, const QString& link,
                      std::function<void()> openHelp, const QIcon& icon, QWidget* parent)
@@ -34,13 +23,16 @@ CAboutDlg::CAboutDlg(const LanguageTables& lang, const QString& link,
     intro_->setObjectName(QStringLiteral("control1206"));
     copyright_ = new QLabel(this);
     copyright_->setObjectName(QStringLiteral("control1205"));
+    // The same words in every language: the program's name and the build's version.
+    version_ = new QLabel(QStringLiteral("Tessera %1").arg(QLatin1String(kTesseraVersion)), this);
+    version_->setObjectName(QStringLiteral("version"));
     link_ = new QLabel(this);
     link_->setObjectName(QStringLiteral("control1124"));
     link_->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(link.toHtmlEscaped()));
     link_->setTextFormat(Qt::RichText);
     link_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(link_, &QLabel::linkActivated, this,
-            [](const QString& target) { openWebAddress(target); });
+            [this](const QString& target) { ExternalOpener::openWebAddress(this, target, lang_); });
     ok_ = new QPushButton(this);
     ok_->setDefault(true);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
@@ -48,6 +40,7 @@ CAboutDlg::CAboutDlg(const LanguageTables& lang, const QString& link,
     auto* texts = new QVBoxLayout;
     texts->addWidget(intro_);
     texts->addWidget(copyright_);
+    texts->addWidget(version_);
     texts->addWidget(link_);
     auto* top = new QHBoxLayout;
     top->addWidget(picture, 0, Qt::AlignTop);

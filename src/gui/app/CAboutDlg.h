@@ -1,6 +1,6 @@
 #pragma once
-// The About window: the program icon, two texts, the web link of the main skin and OK. One
-// at a time; F1 opens the help page; OK, Cancel and Escape close it. It takes MSG_LANG to
+// The About window: the program icon, two texts, the version, the web link of the main skin and OK.
+// One at a time; F1 opens the help page; OK, Cancel and Escape close it. It takes MSG_LANG to
 // re-label itself.
 
 #include <QDialog>
@@ -24,6 +24,7 @@ class CAboutDlg : public QDialog {
 
     QLabel* introLabel() const { return intro_; }
     QLabel* copyrightLabel() const { return copyright_; }
+    QLabel* versionLabel() const { return version_; }
     QLabel* linkLabel() const { return link_; }
     QPushButton* okButton() const { return ok_; }
 
@@ -35,11 +36,9 @@ class CAboutDlg : public QDialog {
     std::function<void()> openHelp_;
     QLabel* intro_;
     QLabel* copyright_;
+    QLabel* version_;
     QLabel* link_;
     QPushButton* ok_;
 };
-
-// Opens a web address with the desktop, only when it is an http or https address.
-bool openWebAddress(const QString& address);
 
 }  // namespace tessera

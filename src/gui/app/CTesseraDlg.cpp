@@ -4,19 +4,16 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDesktopServices>
-#include <QDir>
-#include <QEventLoop>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QProcess>
-#include <QUrl>
 #include <algorithm>
 #include <cstdlib>
 #include <thread>
 
 #include "core/device/DeviceLink.h"
+#include "core/keys/ControlIds.h"
+#include "core/keys/KeyTables.h"
 #include "core/lighting/LightingArrival.h"
 #include "core/platform/ProcessLookup.h"
 #include "core/profiles/ActiveProfile.h"
@@ -29,62 +26,33 @@
 #include "gui/app/AppServices.h"
 #include "gui/app/CAboutDlg.h"
 #include "gui/app/CTrayIcon.h"
+#include "gui/app/ExternalOpener.h"
 #include "gui/app/InstanceChannel.h"
+#include "gui/app/MainWindowContext.h"
+#include "gui/app/MainWindowControls.h"
+#include "gui/app/MainWindowEvents.h"
+#include "gui/app/MainWindowParts.h"
 #include "gui/app/MessageBoxPrompter.h"
 #include "gui/app/MessageBoxes.h"
 #include "gui/app/PrivateMessages.h"
-#include "gui/app/UiThread.h"
+#include "gui/app/ProfileWindowsAdapter.h"
+#include "gui/app/TransactionRunner.h"
 #include "gui/app/WindowPortBridge.h"
 #include "gui/keys/KeyButtonPanel.h"
 #include "gui/profiles/ProfilePopupMenus.h"
-#include "gui/skin/SkinPlacement.h"
 #include "gui/widgets/CPngButton.h"
 
 namespace tessera {
 namespace {
 
-constexpr int kProgressPeriodMs = 50;
 constexpr int kPreviewFirstMs = 100;
 constexpr int kPreviewPeriodMs = 50;
-constexpr int kProgressFrames = 10;
 const QString kDefaultLink = QStringLiteral("https://www.vantor.example/tz740lux-mk");
-// The maker's web site and two social-media pages (buttons 1219..1221).
+// The maker's web site and two social-media pages (control::kWebSite and the two after it).
 const QString kWebAddresses[3] = {
     QStringLiteral("https://www.vantor.example/"),
     QStringLiteral("https://social.vantor.example/chat"),
     QStringLiteral("https://social.vantor.example/news"),
-};
-
-struct ButtonSpec {
-    int id;
-    const char* skinKey;
-};
-
-// The window's own image buttons; the keyboard picture places its keys itself.
-constexpr ButtonSpec kButtons[] = {
-    {ctl::kOk, "CONTROL_OK"},
-    {ctl::kCancel, "CONTROL_CANCEL"},
-    {ctl::kApply, "CONTROL2_APPLY"},
-    {ctl::kDefault, "FUNC_DEFAULT"},
-    {ctl::kLink, "LUMERA_LINK"},
-    {0, "LUMERA_VER"},
-    {ctl::kHelp, "CONTROL_HELP"},
-    {ctl::kMinimize, "CONTROL_MINIMIZE"},
-    {ctl::kClose, "CONTROL_CLOSE"},
-    {ctl::kMenu, "CONTROL_MENU"},
-    {ctl::kProfiles, "FUNC_PROFILES"},
-    {ctl::kMacro, "FUNC_MACRO"},
-    {ctl::kProfile1, "FUNC_PROFILE1"},
-    {ctl::kProfile1 + 1, "FUNC_PROFILE2"},
-    {ctl::kProfile1 + 2, "FUNC_PROFILE3"},
-    {ctl::kSwitch, "FUNC_SWITCH"},
-    {ctl::kLockCaps, "LOCK_CAPS"},
-    {ctl::kLockNum, "LOCK_NUM"},
-    {ctl::kLockScroll, "LOCK_SCROLL"},
-    {ctl::kBankIndicator, "LOCK_AB"},
-    {ctl::kWebSite, "CONTROL_Network"},
-    {ctl::kWebSite + 1, "CONTROL_Facebook"},
-    {ctl::kWebSite + 2, "CONTROL_twitter"},
 };
 
 bool isEnterOrEscape(int key) {
@@ -95,6 +63,10 @@ bool isArrow(int key) {
     return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
 }
 
+bool isGKeyButton(int controlId) {
+    return std::count(GKeyButtonTable.begin(), GKeyButtonTable.end(), controlId) > 0;
+}
+
 }  // namespace
 
 CTesseraDlg::CTesseraDlg(AppServices& app)
@@ -102,29 +74,19 @@ CTesseraDlg::CTesseraDlg(AppServices& app)
                   QString::fromStdString(app.paths.skinFolder)),
       app_(app),
       colours_(app.paths),
+      events_(new MainWindowEvents(this)),
+      runner_(new TransactionRunner(this)),
       processEnd_([](int code) { std::_Exit(code); }) {
     setObjectName(QStringLiteral("CTesseraDlg"));
-    progressTimer_.setInterval(kProgressPeriodMs);
-    connect(&progressTimer_, &QTimer::timeout, this, [this] {
-        if (progressFrames_.empty() || !progress_) return;
-        progressFrame_ = (progressFrame_ + 1) % static_cast<int>(progressFrames_.size());
-        progress_->setPixmap(progressFrames_[static_cast<std::size_t>(progressFrame_)]);
-    });
+    // The keyboard changed its lighting itself: read it again once no transaction runs.
     reloadTimer_.setSingleShot(true);
     reloadTimer_.setInterval(0);
-    connect(&reloadTimer_, &QTimer::timeout, this, [this] {
-        if (busy_) {
-            deferred_.push_back([this] { armReloadTimer(); });
-            return;
-        }
-        if (!link_) return;
-        rereadLighting(*link_, lighting_, app_.paths.userIni);
-        emit lightingReread();
-    });
+    connect(&reloadTimer_, &QTimer::timeout, this,
+            [this] { runner_->whenIdle([this] { rereadLightingState(); }); });
     previewTimer_.setSingleShot(true);
     connect(&previewTimer_, &QTimer::timeout, this, [this] {
         if (!lighting_.state().panelOpen) return;  // closed meanwhile: stay asleep
-        emit previewTick();
+        emit events_->previewTick();
         previewTimer_.start(kPreviewPeriodMs);
     });
 }
@@ -145,58 +107,7 @@ QString CTesseraDlg::instanceSocket() const {
 }
 
 CPngButton* CTesseraDlg::button(int controlId) const {
-    const auto found = buttons_.find(controlId);
-    if (found != buttons_.end()) return found->second;
-    return keys_ ? keys_->button(controlId) : nullptr;
-}
-
-CPngButton* CTesseraDlg::addButton(int controlId, const QString& skinKey) {
-    auto* b = new CPngButton(this);
-    b->setObjectName(controlId ? QStringLiteral("control%1").arg(controlId) : skinKey);
-    b->setProperty("controlId", controlId);
-    placeImageButton(*b, ini(), skinKey, images_);
-    if (controlId) {
-        buttons_[controlId] = b;
-        connect(b, &CPngButton::clicked, this, [this, controlId] { onCommand(controlId); });
-    }
-    return b;
-}
-
-void CTesseraDlg::placeControls() {
-    for (const ButtonSpec& button : kButtons)
-        addButton(button.id, QString::fromLatin1(button.skinKey));
-    for (const int id : {ctl::kOk, ctl::kCancel, ctl::kDefault, ctl::kProfile1, ctl::kProfile1 + 1,
-                         ctl::kProfile1 + 2, ctl::kProfiles}) {
-        buttons_[id]->setCaptionFont(CPngButton::defaultCaptionFamily(), 9, true);
-    }
-    for (const int id : {ctl::kMacro, ctl::kApply}) {
-        buttons_[id]->setCaptionFont(QStringLiteral("Arial Unicode MS"), 10, true);
-    }
-    buttons_[ctl::kSwitch]->hide();  // hidden in the window's layout
-    for (const int id : {ctl::kLockCaps, ctl::kLockNum, ctl::kLockScroll}) {
-        buttons_[id]->setEnabled(false);  // the PC's lock state is not followed
-    }
-    CPngButton* bank = buttons_[ctl::kBankIndicator];
-    bank->setTwoState(true);
-    bank->setAttribute(Qt::WA_TransparentForMouseEvents);
-    buttons_[ctl::kApply]->setEnabled(false);
-
-    keys_ = new KeyButtonPanel(*this, ini(), images_);
-    connect(keys_, &KeyButtonPanel::keyClicked, this, &CTesseraDlg::onKeyButton);
-
-    progress_ = new QLabel(this);
-    progress_->setObjectName(QStringLiteral("control%1").arg(ctl::kProgress));
-    placeControl(*progress_, ini(), QStringLiteral("CONTROL_JDTStatic"));
-    progress_->setScaledContents(true);
-    for (int i = 1; i <= kProgressFrames; ++i) {
-        QPixmap frame(skinPath(QStringLiteral("jdt%1.bmp").arg(i)));
-        if (!frame.isNull()) progressFrames_.push_back(frame);
-    }
-    if (!progressFrames_.empty()) progress_->setPixmap(progressFrames_.front());
-    progress_->hide();
-
-    profileMenu_ = new QMenu(this);
-    buttonMenu_ = new QMenu(this);
+    return controls_ ? controls_->button(controlId) : nullptr;
 }
 
 StartResult CTesseraDlg::initDialog() {
@@ -207,42 +118,81 @@ StartResult CTesseraDlg::initDialog() {
     setWindowIcon(icon);
 
     // No on-board profile is known and nothing is initialised until the keyboard answers.
-    app_.state.activeProfileIndex = -1;
+    app_.keyboard.activeProfileIndex = -1;
     initDone_ = false;
 
     // The device library; without it the program cannot do anything.
-    binding_ = bindNexlink(app_.paths.deviceLibrary);
-    if (!binding_.ok()) {
-        return {false, QString::fromStdString(binding_.describe(app_.paths.deviceLibrary))};
+    const NexlinkBinding& library = app_.deviceLibrary();
+    if (!library.ok()) {
+        return {false, QString::fromStdString(library.describe(app_.paths.deviceLibrary))};
     }
-    link_ = std::make_unique<DeviceLink>(binding_.api, app_.state);
-    prompter_ = std::make_unique<MessageBoxPrompter>(*this, app_.lang);
-    context_ = std::make_unique<ProfileContext>(
-        ProfileContext{*link_, working_, app_.paths, app_.lang, *prompter_, *this});
-    assignments_ = std::make_unique<KeyAssignments>(*context_);
-    profiles_ = std::make_unique<ProfileManager>(*context_, *assignments_);
-    port_ = std::make_unique<WindowPortBridge>(*this);
-
-    // The consumer-code and configuration requests.
-    link_->start(port_.get());
+    link_ = std::make_unique<DeviceLink>(library.api, app_.keyboard);
 
     // Controls from the skin (before presence can refresh them).
     linkAddress_ = ini().link(kDefaultLink);
-    placeControls();
+    controls_ = new MainWindowControls(*this, images_);
+    connect(controls_, &MainWindowControls::command, this, &CTesseraDlg::onCommand);
+    connect(controls_, &MainWindowControls::keyClicked, this, &CTesseraDlg::onKeyButton);
+    connect(runner_, &TransactionRunner::busyChanged, controls_, &MainWindowControls::showBusy);
+    connect(events_, &MainWindowEvents::lightingPanelSwitched, this,
+            &CTesseraDlg::setLightingPanelOpen);
+
+    // The profile logic and the windows that plug into this one.
+    prompter_ = std::make_unique<MessageBoxPrompter>(*this, app_.lang);
+    windows_ = std::make_unique<ProfileWindowsAdapter>(*this, app_, *controls_, parts_);
+    windows_->setMenuCommand([this](int id) { onCommand(id); });
+    profileContext_ = std::make_unique<ProfileContext>(
+        ProfileContext{*link_, app_.working, app_.paths, app_.lang, *prompter_, *windows_});
+    assignments_ = std::make_unique<KeyAssignments>(*profileContext_);
+    profiles_ = std::make_unique<ProfileManager>(*profileContext_, *assignments_);
+    windows_->attach(*link_, *assignments_);
+    context_ = std::make_unique<MainWindowContext>(
+        MainWindowContext{app_, *link_, *runner_, *prompter_, *profileContext_, *assignments_,
+                          *profiles_, lighting_, colours_, *controls_, *events_, *this});
+    createParts();
+
+    // The consumer-code and configuration requests.
+    port_ = std::make_unique<WindowPortBridge>(*this);
+    link_->start(port_.get());
 
     // Presence: the count found now; none means the window never opens by itself.
     const int count = link_->queryDeviceCount();
-    if (count == 0) app_.state.startHidden = 1;
+    if (count == 0) app_.keyboard.startHidden = 1;
     // An empty working profile until the keyboard has been read.
-    {
-        std::lock_guard lock(app_.state.workingProfileLock);
-        NewProfileImage(working_);
-    }
-    pendingChangesChanged(false);
+    NewProfileImage(*app_.working.lock());
+    windows_->pendingChangesChanged(false);
 
     // The per-user folder and its lighting-mode files.
     EnsureUserFolder(app_.paths);
 
+    startInstanceServer();
+
+    // Caption and the named events other programs may open.
+    setWindowTitle(QString::fromStdString(app_.lang.text("MAIN_CAPTION")));
+    events210_.create();
+    // The keys start in function mode, not colour selection.
+    assignments_->setColourSelectionMode(false);
+
+    qApp->installEventFilter(this);
+    link_->startPresence(count);
+
+    // The rest of the start-up runs once the event loop does; the texts follow the language.
+    QMetaObject::invokeMethod(
+        this, [this] { dispatch(msg::kInit, msg::kInitTag, 0); }, Qt::QueuedConnection);
+    dispatch(msg::kLang, msg::kLangTag, static_cast<std::uint32_t>(languageIndex()));
+    setLightingPanelOpen(lighting_.state().panelOpen);
+    return {};
+}
+
+void CTesseraDlg::createParts() {
+    for (auto create : {createKeyEditorPart, createLightingPanelPart, createProfileDialogPart}) {
+        if (std::unique_ptr<MainWindowPart> part = create(*context_)) {
+            parts_.push_back(std::move(part));
+        }
+    }
+}
+
+void CTesseraDlg::startInstanceServer() {
     // From here on a second copy of the program can reach this one.
     server_ = new InstanceServer(
         [this](const InstanceMessage& m) -> std::uint32_t {
@@ -258,33 +208,16 @@ StartResult CTesseraDlg::initDialog() {
         },
         this);
     server_->listen(QString::fromStdString(instanceSocketPath(static_cast<int>(getpid()))));
-
-    // Caption and the named events other programs may open.
-    setWindowTitle(QString::fromStdString(app_.lang.text("MAIN_CAPTION")));
-    events_.create();
-    // The keys start in function mode, not colour selection.
-    app_.state.colourSelectionMode = 0;
-
-    qApp->installEventFilter(this);
-    link_->startPresence(count);
-
-    // The rest of the start-up runs once the event loop does; the texts follow the language.
-    QMetaObject::invokeMethod(
-        this, [this] { dispatch(msg::kInit, msg::kInitTag, 0); }, Qt::QueuedConnection);
-    dispatch(msg::kLang, msg::kLangTag, static_cast<std::uint32_t>(languageIndex()));
-    setLightingPanelOpen(lighting_.state().panelOpen);
-    return {};
 }
 
 std::uint32_t CTesseraDlg::dispatch(std::uint32_t message, std::uint32_t wParam,
                                     std::uint32_t lParam) {
     if (exited_) return 0;
-    // Messages that touch the working profile wait until a running transaction has ended;
-    // the sender is released at once.
+    // Messages that touch the working profile or the keyboard wait until a running
+    // transaction has ended; the sender is released at once.
     auto deferWhileBusy = [this, message, wParam, lParam] {
-        if (!busy_) return false;
-        deferred_.push_back([this, message, wParam, lParam] { dispatch(message, wParam, lParam); });
-        return true;
+        return runner_->deferWhileBusy(
+            [this, message, wParam, lParam] { dispatch(message, wParam, lParam); });
     };
     switch (message) {
         case msg::kKill:
@@ -296,7 +229,7 @@ std::uint32_t CTesseraDlg::dispatch(std::uint32_t message, std::uint32_t wParam,
             if (wParam != msg::kOpenTag) return 0;
             if (deferWhileBusy()) return 1;
             showMainWindow();
-            if (app_.state.lastDeviceCount != 0) firmwareCheck();
+            if (app_.keyboard.lastDeviceCount != 0) firmwareCheck();
             return 1;
         case msg::kInit:
             if (wParam != msg::kInitTag) return 0;
@@ -314,9 +247,7 @@ std::uint32_t CTesseraDlg::dispatch(std::uint32_t message, std::uint32_t wParam,
             return 1;
         case msg::kLang: {
             if (wParam != msg::kLangTag) return 0;
-            const int index = lParam >= 5 ? 0 : static_cast<int>(lParam);
-            if (about_) about_->applyLanguage(index);
-            applyLanguage(index);
+            applyLanguage(lParam >= 5 ? 0 : static_cast<int>(lParam));
             return 1;
         }
         case msg::kDeviceLost:
@@ -343,24 +274,13 @@ void CTesseraDlg::onInit() {
 }
 
 void CTesseraDlg::applyLanguage(int index) {
-    auto text = [&](const char* key) { return QString::fromStdString(app_.lang.text(key, index)); };
-    buttons_[ctl::kHelp]->setToolTip(text("MAIN_HELP_PROMPT"));
-    buttons_[ctl::kMinimize]->setToolTip(text("MAIN_MINIMIZE_PROMPT"));
-    buttons_[ctl::kMenu]->setToolTip(text("MAIN_MENU_PROMPT"));
-    buttons_[ctl::kClose]->setToolTip(text("MAIN_CLOSE_PROMPT"));
-    const std::pair<int, const char*> captions[] = {
-        {ctl::kProfile1, "PROFILE_1"},      {ctl::kProfile1 + 1, "PROFILE_2"},
-        {ctl::kProfile1 + 2, "PROFILE_3"},  {ctl::kMacro, "PROFILE_MACRO"},
-        {ctl::kDefault, "PROFILE_DEFAULT"}, {ctl::kOk, "PROFILE_OK"},
-        {ctl::kCancel, "PROFILE_CANCLE"},   {ctl::kApply, "PROFILE_APPLY"},
-    };
-    for (const auto& [id, key] : captions) buttons_[id]->setText(text(key));
-    buttons_[ctl::kSwitch]->setText(text(
-        app_.state.colourSelectionMode ? "MAIN_SWITCH_COLOR_TEXT" : "MAIN_SWITCH_FUNCTION_TEXT"));
+    if (about_) about_->applyLanguage(index);
+    controls_->applyLanguage(app_.lang, index, assignments_->colourSelectionMode());
+    emit events_->languageChanged(index);
 }
 
 void CTesseraDlg::showMainWindow() {
-    if (app_.state.lastDeviceCount != 0) {
+    if (app_.keyboard.lastDeviceCount != 0) {
         show();
         raise();
         activateWindow();
@@ -371,7 +291,7 @@ void CTesseraDlg::showMainWindow() {
 }
 
 void CTesseraDlg::firmwareCheck() {
-    if (!link_ || !keyboardNeedsFirmwareUpgrade(*link_)) return;
+    if (!keyboardNeedsFirmwareUpgrade(*link_)) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const bool ok = MessageBoxes::askOkCancel(
         QString::fromUtf8(kFirmwareTooOldCaption.data(), kFirmwareTooOldCaption.size()),
@@ -379,7 +299,7 @@ void CTesseraDlg::firmwareCheck() {
     if (!ok) {
         // Ends at once; only the files other programs could trip over are removed.
         if (server_) server_->close();
-        events_.close();
+        events210_.close();
         processEnd_(0);
         return;
     }
@@ -392,83 +312,81 @@ void CTesseraDlg::firmwareCheck() {
 
 void CTesseraDlg::exitCommand() {
     if (exited_) return;
-    if (busy_) {
-        deferred_.push_back([this] { exitCommand(); });
-        return;
-    }
+    if (runner_->deferWhileBusy([this] { exitCommand(); })) return;
     exited_ = true;
     hide();
     if (about_) about_->close();
+    emit events_->exiting();
     if (server_) server_->close();
     app_.instanceLock.release();
-    events_.close();
+    events210_.close();
     if (tray_) tray_->remove();
-    if (buttons_.count(ctl::kApply)) buttons_[ctl::kApply]->setEnabled(false);
+    if (controls_) controls_->setApplyEnabled(false);
     if (port_) port_->close();
-    {
-        std::lock_guard lock(app_.state.workingProfileLock);
-        working_.clear();
-    }
+    app_.working.lock()->clear();
     releaseImages();
     emit exitRequested();
 }
 
 void CTesseraDlg::onCommand(int commandId) {
     if (exited_) return;
-    if (busy_ && commandId != msg::kCmdExit && commandId != ctl::kClose &&
-        commandId != ctl::kMinimize) {
+    if (runner_->busy() && commandId != msg::kCmdExit && commandId != control::kClose &&
+        commandId != control::kMinimize) {
         return;  // one transaction at a time; the click is dropped
     }
     if (isProfileMenuCommand(commandId)) {
-        const int profile = profileOfMenuCommand(commandId);
-        runTransaction([this, profile] { profiles_->SelectOnboardProfile(profile); });
+        selectProfileFromMenu(profileOfMenuCommand(commandId));
         return;
     }
     switch (commandId) {
-        case ctl::kOk:
+        case control::kOk:
             accept();
             break;
-        case ctl::kCancel:
+        case control::kCancel:
             hide();
             break;
-        case ctl::kApply:
-            runTransaction([this] { assignments_->applyToKeyboard(); });
+        case control::kApply:
+            runner_->run([this] { assignments_->applyToKeyboard(); });
             break;
-        case ctl::kDefault:
-            runTransaction([this] { assignments_->resetKeysToDefault(link_->gKeyBankB()); });
+        case control::kDefault:
+            runner_->run([this] { assignments_->resetKeysToDefault(link_->gKeyBankB()); });
             break;
-        case ctl::kProfile1:
-        case ctl::kProfile1 + 1:
-        case ctl::kProfile1 + 2:
-            onProfileButton(commandId - ctl::kProfile1);
+        case control::kProfile1:
+        case control::kProfile1 + 1:
+        case control::kProfile1 + 2:
+            onProfileButton(commandId - control::kProfile1);
             break;
-        case ctl::kProfiles:
-            showProfileMenu();
+        case control::kProfiles:
+            emit events_->profileManagerRequested();
             break;
-        case ctl::kMenu:
+        case control::kMacro:
+            emit events_->keyEditRequested(control::kMacro);
+            break;
+        case control::kMenu:
             showButtonMenu();
             break;
-        case ctl::kSwitch: {
+        case control::kSwitch: {
             const std::string_view caption = assignments_->switchColourSelectionMode();
-            buttons_[ctl::kSwitch]->setText(QString::fromStdString(app_.lang.text(caption)));
-            refreshKeyButtons();
+            button(control::kSwitch)->setText(QString::fromStdString(app_.lang.text(caption)));
+            windows_->refreshKeyButtons();
             break;
         }
-        case ctl::kLink:
-            openWebAddress(linkAddress_);
+        case control::kLink:
+            ExternalOpener::openWebAddress(this, linkAddress_, app_.lang);
             break;
-        case ctl::kWebSite:
-        case ctl::kWebSite + 1:
-        case ctl::kWebSite + 2:
-            openWebAddress(kWebAddresses[commandId - ctl::kWebSite]);
+        case control::kWebSite:
+        case control::kWebSite + 1:
+        case control::kWebSite + 2:
+            ExternalOpener::openWebAddress(this, kWebAddresses[commandId - control::kWebSite],
+                                           app_.lang);
             break;
-        case ctl::kHelp:
+        case control::kHelp:
             openHelp();
             break;
-        case ctl::kMinimize:
+        case control::kMinimize:
             showMinimized();
             break;
-        case ctl::kClose:
+        case control::kClose:
         case msg::kCmdExit:
             exitCommand();
             break;
@@ -489,39 +407,8 @@ void CTesseraDlg::onCommand(int commandId) {
     }
 }
 
-bool CTesseraDlg::runTransaction(const std::function<void()>& work) {
-    if (busy_ || !link_) return false;
-    busy_ = true;
-    progressFrame_ = 0;
-    if (!progressFrames_.empty()) progress_->setPixmap(progressFrames_.front());
-    progress_->show();
-    progressTimer_.start();
-
-    QEventLoop loop;
-    std::thread worker([&] {
-        work();
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec();
-    worker.join();
-
-    progressTimer_.stop();
-    progress_->hide();
-    busy_ = false;
-    runDeferred();
-    return true;
-}
-
-void CTesseraDlg::runDeferred() {
-    while (!busy_ && !deferred_.empty()) {
-        auto next = std::move(deferred_.front());
-        deferred_.pop_front();
-        next();
-    }
-}
-
 void CTesseraDlg::accept() {
-    onCommand(ctl::kApply);
+    onCommand(control::kApply);
     hide();
 }
 
@@ -543,7 +430,7 @@ bool CTesseraDlg::eventFilter(QObject* watched, QEvent* event) {
     if (isEnterOrEscape(key)) return true;
     if (isArrow(key)) {
         const QWidget* focus = QApplication::focusWidget();
-        if (focus && focus->objectName() == QStringLiteral("control%1").arg(ctl::kEffectList)) {
+        if (focus && focus->objectName() == QStringLiteral("control%1").arg(control::kEffectList)) {
             return true;
         }
     }
@@ -556,80 +443,95 @@ bool CTesseraDlg::eventFilter(QObject* watched, QEvent* event) {
 
 void CTesseraDlg::handleProfileMessage() {
     profiles_->ReloadActiveProfile(false);
-    const int active = app_.state.activeProfileIndex;
-    if (active >= 0) app_.state.selectedProfile = active;
-    markProfileButtons(active);
+    const int active = app_.keyboard.activeProfileIndex;
+    if (active >= 0) app_.keyboard.selectedProfile = active;
     readLightingOnArrival(*link_, lighting_, colours_, app_.paths.userIni);
+    controls_->markProfileButtons(app_.keyboard.activeProfileIndex);
     setLightingPanelOpen(lighting_.state().panelOpen);
-    emit lightingReread();
+    emit events_->profileChanged();
+    emit events_->lightingReread();
+}
+
+void CTesseraDlg::rereadLightingState() {
+    if (exited_) return;
+    rereadLighting(*link_, lighting_, app_.paths.userIni);
+    emit events_->lightingReread();
 }
 
 void CTesseraDlg::handleDeviceLost() {
     if (about_) about_->close();
-    if (QWidget* effects = findChild<QWidget*>(QStringLiteral("control%1").arg(ctl::kEffectList))) {
+    emit events_->deviceLost();
+    if (QWidget* effects =
+            findChild<QWidget*>(QStringLiteral("control%1").arg(control::kEffectList))) {
         effects->setFocus();
     }
-    buttons_[ctl::kProfile1]->setFocus();
+    button(control::kProfile1)->setFocus();
 }
 
 void CTesseraDlg::handleLed() {
-    std::lock_guard lock(app_.state.workingProfileLock);
-    keys_->refreshGKeys(working_, app_.lang, app_.state.activeProfileIndex, link_->gKeyBankB(),
-                        app_.state.colourSelectionMode != 0);
-}
-
-void CTesseraDlg::markProfileButtons(int active) {
-    for (int p = 0; p < 3; ++p) buttons_[ctl::kProfile1 + p]->setSelected(p == active);
+    const auto working = app_.working.lock();
+    controls_->keys().refreshGKeys(*working, app_.lang, app_.keyboard.activeProfileIndex,
+                                   link_->gKeyBankB(), assignments_->colourSelectionMode());
 }
 
 void CTesseraDlg::onKeyButton(int controlId) {
-    if (busy_) return;
-    if (lighting_.state().panelOpen) {
-        // Painting keys belongs to the lighting panel; only the G keys go on.
-        if (!std::count(GKeyButtonTable.begin(), GKeyButtonTable.end(), controlId)) return;
-    }
+    if (runner_->busy()) return;
+    emit events_->keyButtonClicked(controlId);
+    // While the lighting panel is open, clicks paint keys; only the G keys go on.
+    if (lighting_.state().panelOpen && !isGKeyButton(controlId)) return;
     if (controlId == kFnControlId) return;
-    const bool bankB = link_->gKeyBankB();
-    if (app_.state.colourSelectionMode) {
-        if (const auto selected = assignments_->flipMark(controlId, bankB)) {
+    if (assignments_->colourSelectionMode()) {
+        if (const auto selected = assignments_->flipMark(controlId, link_->gKeyBankB())) {
             if (CPngButton* b = button(controlId)) b->setSelected(*selected);
         }
         return;
     }
-    if (CPngButton* b = button(controlId)) b->setDown(true);
-    emit keyEditRequested(controlId);
-    if (CPngButton* b = button(controlId)) b->setDown(false);
+    CPngButton* b = button(controlId);
+    if (b) b->setDown(true);
+    emit events_->keyEditRequested(controlId);
+    if (b) b->setDown(false);
 }
 
 void CTesseraDlg::onProfileButton(int profile) {
     // The lighting panel turns to page `profile` first; the key switch may be refused.
-    runTransaction([this, profile] {
-        if (profiles_->onProfileButton(profile)) {
-            runOnUiThread(this, [this] { markProfileButtons(app_.state.activeProfileIndex); });
-        }
-    });
+    bool switched = false;
+    runner_->run([this, profile, &switched] { switched = profiles_->onProfileButton(profile); });
+    showProfileSwitchResult(switched);
 }
 
-void CTesseraDlg::showProfileMenu() {
-    profileMenu_->popup(QCursor::pos());
+void CTesseraDlg::selectProfileFromMenu(int profile) {
+    bool switched = false;
+    runner_->run(
+        [this, profile, &switched] { switched = profiles_->SelectOnboardProfile(profile); });
+    showProfileSwitchResult(switched);
+}
+
+void CTesseraDlg::showProfileSwitchResult(bool switched) {
+    if (!switched) return;
+    controls_->markProfileButtons(app_.keyboard.activeProfileIndex);
+    emit events_->profileChanged();
 }
 
 void CTesseraDlg::showButtonMenu() {
-    fillButtonMenu(*buttonMenu_, app_.lang, [this](int id) { onCommand(id); });
-    buttonMenu_->popup(QCursor::pos());
+    fillButtonMenu(*controls_->buttonMenu(), app_.lang, [this](int id) { onCommand(id); });
+    controls_->buttonMenu()->popup(QCursor::pos());
 }
 
 void CTesseraDlg::backup() {
     const QString path = FileDialogs::saveProfile(QString::fromStdString(app_.paths.userFolder));
     if (path.isEmpty()) return;
-    backupWorkingProfile(*context_, path.toStdString());
+    backupWorkingProfile(*profileContext_, path.toStdString());
 }
 
 void CTesseraDlg::restore() {
     const QString path = FileDialogs::openProfile(QString::fromStdString(app_.paths.userFolder));
     if (path.isEmpty()) return;
     const std::string file = path.toStdString();
-    runTransaction([this, file] { restoreProfileFile(*context_, *assignments_, file); });
+    bool restored = false;
+    runner_->run([this, &file, &restored] {
+        restored = restoreProfileFile(*profileContext_, *assignments_, file);
+    });
+    if (restored) emit events_->profileChanged();
 }
 
 CAboutDlg* CTesseraDlg::aboutDialog() const {
@@ -647,9 +549,7 @@ void CTesseraDlg::openAbout() {
 }
 
 void CTesseraDlg::openHelp() {
-    QDesktopServices::openUrl(
-        QUrl::fromLocalFile(QDir(QString::fromStdString(app_.paths.helpFolder))
-                                .filePath(QStringLiteral("index.html"))));
+    ExternalOpener::openHelp(this, app_.paths.helpFolder, app_.lang);
 }
 
 void CTesseraDlg::setTrayIcon(int iconId) {
@@ -661,8 +561,7 @@ void CTesseraDlg::armReloadTimer() {
 }
 
 void CTesseraDlg::showBank(bool bankB) {
-    buttons_[ctl::kBankIndicator]->setIndicatorOn(bankB);
-    keys_->labelBank(bankB);
+    controls_->showBank(bankB);
 }
 
 void CTesseraDlg::showLanguageMessage(const std::string& textKey) {
@@ -676,44 +575,6 @@ void CTesseraDlg::setLightingPanelOpen(bool open) {
     } else if (!previewTimer_.isActive()) {
         previewTimer_.start(kPreviewFirstMs);
     }
-}
-
-WorkingProfile CTesseraDlg::workingProfileCopy() const {
-    std::lock_guard lock(app_.state.workingProfileLock);
-    return working_;
-}
-
-void CTesseraDlg::displayKeys(const WorkingProfile& working) {
-    if (!keys_) return;
-    keys_->refresh(working, app_.lang, app_.state.activeProfileIndex, link_ && link_->gKeyBankB(),
-                   app_.state.colourSelectionMode != 0);
-}
-
-void CTesseraDlg::refreshKeyButtons() {
-    // The caller may hold the working profile's lock on another thread: show a copy.
-    const WorkingProfile copy = workingProfileCopy();
-    runOnUiThread(this, [&] { displayKeys(copy); });
-}
-
-void CTesseraDlg::pendingChangesChanged(bool pending) {
-    runOnUiThread(this, [&] {
-        if (const auto found = buttons_.find(ctl::kApply); found != buttons_.end()) {
-            found->second->setEnabled(pending);
-        }
-    });
-}
-
-void CTesseraDlg::keysReset() {}
-
-void CTesseraDlg::profileMenuChanged(const ProfileMenuModel& menu) {
-    runOnUiThread(this, [&] {
-        if (!profileMenu_) return;
-        fillProfileMenu(*profileMenu_, menu, [this](int id) { onCommand(id); });
-        if (CPngButton* b = buttons_[ctl::kProfiles]) {
-            b->setText(QString::fromStdString(menu.buttonCaption));
-            b->setToolTip(QString::fromStdString(menu.buttonTooltip));
-        }
-    });
 }
 
 }  // namespace tessera

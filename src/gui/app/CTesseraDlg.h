@@ -1,33 +1,28 @@
 #pragma once
-// The main window: binds the device library and starts the presence handling, lives hidden
-// with a tray icon, takes the private messages (from its own workers and from a second copy
-// of the program) through dispatch(), and carries the keyboard picture, the profile buttons
-// and Apply. Closing only hides it; the exit command (Close, tray Exit, MSG_KILL) ends the
-// program by emitting exitRequested() after the shutdown sequence.
+// The main window: its start-up (skin, device library, presence, tag), the private messages
+// (from its own workers and from a second copy of the program) through dispatch(), and what
+// its commands do. It lives hidden with a tray icon; closing only hides it, and the exit
+// command (Close, tray Exit, MSG_KILL) ends the program by emitting exitRequested() after
+// the shutdown sequence.
+//
+// Its jobs are shared out: MainWindowControls draws the controls, TransactionRunner runs the
+// device transactions off this thread, ProfileWindowsAdapter answers the profile logic, and
+// the windows it opens plug in through MainWindowContext and MainWindowParts.h.
 
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
-#include <optional>
+#include <vector>
 
-#include "core/device/NexlinkApi.h"
 #include "core/lighting/KeyColourModel.h"
 #include "core/lighting/LightingBlock.h"
-#include "core/profiles/ProfileMenu.h"
-#include "core/profiles/ProfileWindows.h"
-#include "core/profiles/WorkingProfile.h"
 #include "gui/app/NamedEvents.h"
 #include "gui/skin/CBaseDialog.h"
 #include "gui/skin/SkinStateImages.h"
-
-class QLabel;
-class QMenu;
 
 namespace tessera {
 
@@ -38,42 +33,23 @@ class CTrayIcon;
 class DeviceLink;
 class InstanceServer;
 class KeyAssignments;
-class KeyButtonPanel;
+class MainWindowControls;
+class MainWindowEvents;
+class MainWindowPart;
 class MessageBoxPrompter;
 class ProfileManager;
+class ProfileWindowsAdapter;
+class TransactionRunner;
 class WindowPortBridge;
+struct MainWindowContext;
 struct ProfileContext;
-
-// Control ids of the main window's own buttons.
-namespace ctl {
-inline constexpr int kOk = 1;
-inline constexpr int kCancel = 2;
-inline constexpr int kProfiles = 1005;
-inline constexpr int kApply = 1006;
-inline constexpr int kMacro = 1007;
-inline constexpr int kLink = 1121;
-inline constexpr int kHelp = 1122;
-inline constexpr int kMinimize = 1123;
-inline constexpr int kClose = 1124;
-inline constexpr int kLockCaps = 1125;
-inline constexpr int kLockNum = 1126;
-inline constexpr int kLockScroll = 1127;
-inline constexpr int kBankIndicator = 1128;
-inline constexpr int kProfile1 = 1135;
-inline constexpr int kDefault = 1138;
-inline constexpr int kMenu = 1139;
-inline constexpr int kSwitch = 1144;
-inline constexpr int kEffectList = 1146;
-inline constexpr int kProgress = 1177;
-inline constexpr int kWebSite = 1219;
-}  // namespace ctl
 
 struct StartResult {
     bool ok = true;
     QString reason;  // why the program has to end (one line for stderr)
 };
 
-class CTesseraDlg : public CBaseDialog, public ProfileWindows {
+class CTesseraDlg : public CBaseDialog {
     Q_OBJECT
   public:
     explicit CTesseraDlg(AppServices& app);
@@ -87,6 +63,7 @@ class CTesseraDlg : public CBaseDialog, public ProfileWindows {
     std::uint32_t dispatch(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam);
     // A button, menu or tray command.
     void onCommand(int commandId);
+    // Shown normally (also from minimised) and raised; without a keyboard a message instead.
     void showMainWindow();
     void exitCommand();
 
@@ -101,25 +78,17 @@ class CTesseraDlg : public CBaseDialog, public ProfileWindows {
     void setLightingPanelOpen(bool open);
     bool previewRunning() const { return previewTimer_.isActive(); }
 
-    // For tests and the skin's other panels.
-    bool initDone() const { return initDone_.load(); }
-    bool busy() const { return busy_; }
+    // What the windows opened from this one work with; exists once initDialog() succeeded.
+    MainWindowContext& context() const { return *context_; }
+    MainWindowEvents& events() const { return *events_; }
+    TransactionRunner& runner() const { return *runner_; }
+    MainWindowControls& controls() const { return *controls_; }
+    // A button of the window or of its keyboard picture.
     CPngButton* button(int controlId) const;
-    KeyButtonPanel* keyPanel() const { return keys_; }
+    bool initDone() const { return initDone_.load(); }
     CTrayIcon* trayIcon() const { return tray_; }
     CAboutDlg* aboutDialog() const;
-    QMenu* profileMenu() const { return profileMenu_; }
-    QMenu* buttonMenu() const { return buttonMenu_; }
-    QLabel* progressPicture() const { return progress_; }
-    DeviceLink* link() const { return link_.get(); }
-    const NexlinkApi& nexlinkApi() const { return binding_.api; }
-    KeyAssignments* assignments() const { return assignments_.get(); }
-    LightingBlock& lighting() { return lighting_; }
-    // The working profile; hold AppState::workingProfileLock while touching it.
-    WorkingProfile& workingProfile() { return working_; }
-    // A copy of the working profile, taken under its lock.
-    WorkingProfile workingProfileCopy() const;
-    const NamedEvents& namedEvents() const { return events_; }
+    const NamedEvents& namedEvents() const { return events210_; }
     QString instanceSocket() const;
     // The process end of the firmware question's Cancel (tests replace it).
     void setProcessEnd(std::function<void(int)> end) { processEnd_ = std::move(end); }
@@ -127,24 +96,8 @@ class CTesseraDlg : public CBaseDialog, public ProfileWindows {
     void openAbout();
     void openHelp();
 
-    // ProfileWindows: called from the thread running a transaction as well.
-    void refreshKeyButtons() override;
-    void pendingChangesChanged(bool pending) override;
-    void keysReset() override;
-    void profileMenuChanged(const ProfileMenuModel& menu) override;
-    int openCompositeEditors() const override { return 0; }
-    bool profileDialogOpen() const override { return false; }
-    bool profileDialogApplyEnabled() const override { return false; }
-    void profileDialogShowActive(int) override {}
-
   signals:
     void exitRequested();
-    // A key button was clicked outside colour-selection mode: the key editor opens for it.
-    void keyEditRequested(int controlId);
-    // The lighting state was read again (arrival, reload timer).
-    void lightingReread();
-    // One tick of the effect preview (only while the lighting panel is open).
-    void previewTick();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -153,62 +106,52 @@ class CTesseraDlg : public CBaseDialog, public ProfileWindows {
     void accept() override;
 
   private:
-    CPngButton* addButton(int controlId, const QString& skinKey);
-    void placeControls();
+    void startInstanceServer();
+    void createParts();
     void applyLanguage(int index);
-    // Runs `work` on a worker thread while the window keeps painting and the progress
-    // picture turns; false (nothing run) while another transaction is under way.
-    bool runTransaction(const std::function<void()>& work);
     void handleProfileMessage();
     void handleDeviceLost();
     void handleLed();
     void onInit();
     void firmwareCheck();
+    void rereadLightingState();
     void onKeyButton(int controlId);
     void onProfileButton(int profile);
-    void markProfileButtons(int active);
-    void showProfileMenu();
+    void selectProfileFromMenu(int profile);
+    void showProfileSwitchResult(bool switched);
     void showButtonMenu();
     void backup();
     void restore();
-    void displayKeys(const WorkingProfile& working);
-    void runDeferred();
     int languageIndex() const;
 
     AppServices& app_;
-    NexlinkBinding binding_;
     std::unique_ptr<DeviceLink> link_;
-    WorkingProfile working_;
     std::unique_ptr<MessageBoxPrompter> prompter_;
-    std::unique_ptr<ProfileContext> context_;
+    std::unique_ptr<ProfileWindowsAdapter> windows_;
+    std::unique_ptr<ProfileContext> profileContext_;
     std::unique_ptr<KeyAssignments> assignments_;
     std::unique_ptr<ProfileManager> profiles_;
     std::unique_ptr<WindowPortBridge> port_;
+    std::unique_ptr<MainWindowContext> context_;
+    std::vector<std::unique_ptr<MainWindowPart>> parts_;
     LightingBlock lighting_;
     KeyColourModel colours_;
 
     SkinStateImages images_;
-    std::map<int, CPngButton*> buttons_;
-    KeyButtonPanel* keys_ = nullptr;
-    QLabel* progress_ = nullptr;
-    std::vector<QPixmap> progressFrames_;
-    int progressFrame_ = 0;
+    MainWindowControls* controls_ = nullptr;
+    MainWindowEvents* events_ = nullptr;
+    TransactionRunner* runner_ = nullptr;
     CTrayIcon* tray_ = nullptr;
     QPointer<CAboutDlg> about_;
-    QMenu* profileMenu_ = nullptr;
-    QMenu* buttonMenu_ = nullptr;
     InstanceServer* server_ = nullptr;
-    NamedEvents events_;
+    NamedEvents events210_;
     QString linkAddress_;
 
-    QTimer progressTimer_;
     QTimer reloadTimer_;
     QTimer previewTimer_;
 
     std::atomic<bool> initDone_{false};
-    bool busy_ = false;
     bool exited_ = false;
-    std::deque<std::function<void()>> deferred_;
     std::function<void(int)> processEnd_;
 };
 

@@ -1,11 +1,13 @@
 #include "gui/app/CTrayIcon.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QPainter>
 #include <QSystemTrayIcon>
 
+#include "gui/app/MessageBoxes.h"
 #include "gui/app/PrivateMessages.h"
 
 namespace tessera {
@@ -63,13 +65,20 @@ bool CTrayIcon::create(const QString& tooltip, int iconId) {
     menu_ = new QMenu;
     open_ = menu_->addAction(QStringLiteral("Open"));
     about_ = menu_->addAction(QStringLiteral("About"));
+    startAtLogin_ = menu_->addAction(QStringLiteral("Start at login"));
+    startAtLogin_->setCheckable(true);
     exit_ = menu_->addAction(QStringLiteral("Exit"));
+    open_->setObjectName(QStringLiteral("trayOpen"));
+    about_->setObjectName(QStringLiteral("trayAbout"));
+    startAtLogin_->setObjectName(QStringLiteral("trayStartAtLogin"));
+    exit_->setObjectName(QStringLiteral("trayExit"));
     QFont bold = open_->font();
     bold.setBold(true);
     open_->setFont(bold);
     menu_->setDefaultAction(open_);
     connect(open_, &QAction::triggered, this, [this] { emit command(msg::kCmdOpen); });
     connect(about_, &QAction::triggered, this, [this] { emit command(msg::kCmdAbout); });
+    connect(startAtLogin_, &QAction::triggered, this, &CTrayIcon::setStartAtLogin);
     connect(exit_, &QAction::triggered, this, [this] { emit command(msg::kCmdExit); });
     connect(menu_, &QMenu::aboutToShow, this, &CTrayIcon::relabelMenu);
 
@@ -111,7 +120,20 @@ void CTrayIcon::relabelMenu() {
     if (!menu_) return;
     open_->setText(menuText_("MENU_11"));
     about_->setText(menuText_("MENU_22"));
+    startAtLogin_->setText(menuText_("MENU_AUTOSTART"));
+    startAtLogin_->setChecked(autostart_.enabled());
     exit_->setText(menuText_("MENU_33"));
+}
+
+void CTrayIcon::setStartAtLogin(bool on) {
+    const bool done = on ? autostart_.enable(QCoreApplication::applicationFilePath().toStdString())
+                         : autostart_.disable();
+    if (!done) {
+        MessageBoxes::inform(
+            nullptr, menuText_("MENU_AUTOSTART_FAILED")
+                         .replace(QStringLiteral("%s"), QString::fromStdString(autostart_.path())));
+    }
+    if (startAtLogin_) startAtLogin_->setChecked(autostart_.enabled());
 }
 
 }  // namespace tessera

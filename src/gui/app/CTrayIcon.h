@@ -1,14 +1,17 @@
 #pragma once
 // The notification-area icon: icon 128 (no keyboard), 141 (keyboard attached) or 142 (busy),
-// the tooltip (cut to 127 characters) and the menu Open (bold, the default) / About / Exit,
-// re-labelled from the language before each display. A double-click is Open. Without a
-// notification area the program runs without an icon and every call does nothing.
+// the tooltip (cut to 127 characters) and the menu Open (bold, the default) / About / Start
+// at login (a check item) / Exit, re-labelled from the language before each display. A double-click
+// is Open. Without a notification area the program runs without an icon and every call does
+// nothing.
 
 #include <QIcon>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <map>
+
+#include "core/platform/AutostartEntry.h"
 
 class QAction;
 class QMenu;
@@ -42,8 +45,14 @@ class CTrayIcon : public QObject {
     // The icon as shown for an id (the skin's picture or a drawn stand-in).
     QIcon iconFor(int iconId);
     static QString cutTooltip(const QString& text);
-    // Re-labels the three items from the language (also done before each display).
+    // Re-labels the items from the language and checks "Start at login" when the autostart
+    // entry exists (also done before each display).
     void relabelMenu();
+    // Writes or removes the autostart entry for this program; a failure is told to the user
+    // and the item shows what is really there.
+    void setStartAtLogin(bool on);
+    // Tests point the entry elsewhere.
+    void setAutostartEntry(AutostartEntry entry) { autostart_ = std::move(entry); }
 
   signals:
     // 32771 Open, 32773 About, 32774 Exit.
@@ -56,7 +65,9 @@ class CTrayIcon : public QObject {
     QMenu* menu_ = nullptr;
     QAction* open_ = nullptr;
     QAction* about_ = nullptr;
+    QAction* startAtLogin_ = nullptr;
     QAction* exit_ = nullptr;
+    AutostartEntry autostart_;
     int shownIcon_ = 0;
     std::map<int, QIcon> icons_;
 };

@@ -24,7 +24,8 @@ Script& script() {
     return instance;
 }
 
-const QString kProfileFilter = QStringLiteral("(*.tpf) (*.tpf);;(*.*) (*)");
+// Each filter shows its pattern once; the second takes every file, as "*.*" does elsewhere.
+const QString kProfileFilter = QStringLiteral("(*.tpf);;(*)");
 
 }  // namespace
 

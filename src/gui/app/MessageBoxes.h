@@ -38,9 +38,9 @@ class MessageBoxes {
     static std::optional<Answer> takeScriptedAnswer(const QString& text);
 };
 
-// The save and open dialogs for profile files ("(*.tpf)|*.tpf|(*.*)|*.*||", extension "tpf",
-// initial name "*.tpf", no owner). An empty path means the user cancelled. setNextPath()
-// answers the next dialog for a test.
+// The save and open dialogs for profile files (filters "(*.tpf)" and "(*)" for every file,
+// extension "tpf", initial name "*.tpf", no owner). An empty path means the user cancelled.
+// setNextPath() answers the next dialog for a test.
 class FileDialogs {
   public:
     static QString saveProfile(const QString& startFolder);

@@ -1,7 +1,9 @@
 #pragma once
-// The 210 named events other programs may open ("/Tessera_Event_Main_01" .. "_210"): POSIX
+// The 210 named events other programs may open ("Tessera_Event_Main_01" .. "_210"): POSIX
 // named semaphores created (value 0) at start, closed and unlinked by the exit command.
-// Nothing in the program signals or waits on them.
+// Nothing in the program signals or waits on them. Semaphore names are machine-wide, so
+// each name starts with the user's id and a short hash of the instance folder (the runtime
+// folder): two sessions never share, or unlink, each other's events.
 
 #include <semaphore.h>
 
@@ -19,8 +21,10 @@ class NamedEvents {
     NamedEvents(const NamedEvents&) = delete;
     NamedEvents& operator=(const NamedEvents&) = delete;
 
-    // "/Tessera_Event_Main_%02d" for n = 1..210.
+    // "/<uid>-<hash>-Tessera_Event_Main_%02d" for n = 1..210, <hash> eight hex digits of
+    // the FNV-1a hash of `instanceFolder` (default: the current one).
     static std::string nameOf(int n);
+    static std::string nameOf(int n, const std::string& instanceFolder);
 
     // Creates the ones that do not exist yet; returns how many are open.
     int create();

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
 #include <vector>
@@ -15,9 +16,9 @@ CBaseDialog::CBaseDialog(QWidget* parent, const QString& iniPath, const QString&
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       ini_(iniPath),
       skinFolder_(skinFolder) {
-    // The background covers everything: nothing is erased before painting.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setAttribute(Qt::WA_NoSystemBackground);
+    // The window has an alpha channel for the pixels outside its shape; the shaped background
+    // covers the rest. (An opaque paint event would make the toolkit drop the alpha.)
+    setAttribute(Qt::WA_TranslucentBackground);
 }
 
 QString CBaseDialog::skinPath(const QString& name) const {
@@ -33,11 +34,17 @@ SkinLoadResult CBaseDialog::setupScreen() {
     if (SkinLoadResult r = loadSkinImage(skinPath(mainName), background); !r) return r;
     if (SkinLoadResult r = loadSkinImage(skinPath(ini_.maskName()), mask); !r) return r;
 
-    background_ = background;
     hide();
-    setFixedSize(background_.size());
+    setFixedSize(background.size());
     shape_ = shapeFromMask(mask);
-    setMask(shape_);
+    shaped_ = QImage(background.size(), QImage::Format_ARGB32_Premultiplied);
+    shaped_.fill(Qt::transparent);
+    {
+        QPainter p(&shaped_);
+        p.setClipRegion(shape_);
+        p.drawImage(0, 0, background);
+    }
+    setMask(windowMaskOf(shape_));
     return SkinLoadResult::success();
 }
 
@@ -59,15 +66,20 @@ QRegion CBaseDialog::shapeFromMask(const QImage& mask) {
     return region;
 }
 
+QRegion CBaseDialog::windowMaskOf(const QRegion& shape) {
+    return shape.isEmpty() ? QRegion(-1, -1, 1, 1) : shape;
+}
+
 void CBaseDialog::releaseImages() {
-    background_ = QImage();
+    shaped_ = QImage();
     shape_ = QRegion();
 }
 
-void CBaseDialog::paintEvent(QPaintEvent*) {
-    if (background_.isNull()) return;
+void CBaseDialog::paintEvent(QPaintEvent* event) {
+    if (shaped_.isNull()) return;
     QPainter p(this);
-    p.drawImage(0, 0, background_);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(event->rect(), shaped_, event->rect());
 }
 
 void CBaseDialog::mousePressEvent(QMouseEvent* event) {

@@ -1,8 +1,11 @@
 #pragma once
 // The base of every skinned dialog: no frame, the background picture painted unscaled, the
 // window's shape cut from the mask picture (white is outside), and a press on the dialog's
-// own surface moves the window. Construct it, call setupScreen() before placing controls,
-// and end the program (exit code 0) when it fails; the result names the file and reason.
+// own surface moves the window. The shape is applied twice: as the window's mask (the X11
+// shape, and where clicks land) and as the alpha of the painted picture, because a Wayland
+// compositor takes a mask for input only and shows the window's pixels as they are. Construct it,
+// call setupScreen() before placing controls, and end the program (exit code 0) when it fails; the
+// result names the file and reason.
 
 #include <QDialog>
 #include <QImage>
@@ -29,9 +32,14 @@ class CBaseDialog : public QDialog {
     // A file of the skin folder.
     QString skinPath(const QString& name) const;
     const QRegion& shape() const { return shape_; }
+    // The background as painted: opaque inside the shape, fully transparent outside.
+    const QImage& shapedBackground() const { return shaped_; }
 
     // The window shape from a decoded mask: the union of the non-white runs of each row.
     static QRegion shapeFromMask(const QImage& mask);
+    // The window mask for a shape. An empty mask would mean "no mask" (the whole window),
+    // so an empty shape masks with a rectangle outside the window: nothing is left.
+    static QRegion windowMaskOf(const QRegion& shape);
 
     // Releases the background and the mask (OK does this, as the dialog closes).
     void releaseImages();
@@ -43,7 +51,7 @@ class CBaseDialog : public QDialog {
   private:
     CIniFile ini_;
     QString skinFolder_;
-    QImage background_;
+    QImage shaped_;
     QRegion shape_;
 };
 

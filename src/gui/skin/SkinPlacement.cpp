@@ -13,6 +13,10 @@ QRect placeImageButton(CPngButton& button, const CIniFile& ini, const QString& k
     button.setFaces(images.faces(r.topLeft()));
     if (SkinLayout::isPlaceholder(SkinRect{r.x(), r.y(), r.width(), r.height()}))
         button.setEnabled(false);
+    const QRect caption = ini.rect(key, kCaptionInfo);
+    if (!SkinLayout::isPlaceholder(
+            SkinRect{caption.x(), caption.y(), caption.width(), caption.height()}))
+        button.setCaptionRect(caption.translated(-r.topLeft()) & QRect(QPoint(), r.size()));
     return r;
 }
 

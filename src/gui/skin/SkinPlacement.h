@@ -18,9 +18,14 @@ class CPngButton;
 
 inline const QString kButtonInfo = QStringLiteral("BUTTONINFO");
 inline const QString kButtonInfo2 = QStringLiteral("BUTTONINFO2");
+// Optional: where an image button's caption goes (x, y, w, h in the dialog's client area,
+// like "BUTTONINFO"), for faces that carry an icon. Without the key the caption is centred
+// on the whole button.
+inline const QString kCaptionInfo = QStringLiteral("CAPTIONINFO");
 
 // An image button: moved and sized to the key's rectangle, its five faces cut from
-// `images` at that rectangle; disabled when the rectangle starts at (1, 1).
+// `images` at that rectangle; disabled when the rectangle starts at (1, 1). The caption
+// rectangle comes from the same key of "CAPTIONINFO" when the layout has it.
 QRect placeImageButton(CPngButton& button, const CIniFile& ini, const QString& key,
                        const SkinStateImages& images, const QString& section = kButtonInfo);
 // A plain control (list, label, edit, slider, ...): moved and sized, nothing else.

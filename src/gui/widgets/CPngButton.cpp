@@ -1,6 +1,7 @@
 #include "gui/widgets/CPngButton.h"
 
 #include <QEnterEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace tessera {
@@ -55,6 +56,27 @@ void CPngButton::setCaptionFont(const QString& family, int pointSize, bool bold)
     update();
 }
 
+void CPngButton::setCaptionRect(const QRect& rect) {
+    captionRect_ = rect;
+    update();
+}
+
+QRect CPngButton::captionRect() const {
+    return captionRect_.isEmpty() ? rect() : captionRect_;
+}
+
+std::optional<CPngButton::FittedCaption> CPngButton::fittedCaption() const {
+    if (!captionFont_) return std::nullopt;
+    FittedCaption fitted{*captionFont_, text()};
+    const qreal room = captionRect().width();
+    auto tooWide = [&] { return QFontMetricsF(fitted.font).horizontalAdvance(fitted.text) > room; };
+    while (tooWide() && fitted.font.pointSizeF() - 0.5 >= kMinCaptionPointSize)
+        fitted.font.setPointSizeF(fitted.font.pointSizeF() - 0.5);
+    if (tooWide())
+        fitted.text = QFontMetricsF(fitted.font).elidedText(fitted.text, Qt::ElideRight, room);
+    return fitted;
+}
+
 void CPngButton::setCaptionColor(ButtonFace face, const QColor& colour) {
     captionColours_[static_cast<int>(face)] = colour;
     update();
@@ -100,10 +122,10 @@ void CPngButton::paintEvent(QPaintEvent*) {
         p.setBrush(kMarkColour);
         p.drawEllipse(QPointF(width() - 9.5, 8.5), 2.5, 2.5);
     }
-    if (captionFont_ && !text().isEmpty()) {
-        p.setFont(*captionFont_);
+    if (const auto caption = fittedCaption(); caption && !caption->text.isEmpty()) {
+        p.setFont(caption->font);
         p.setPen(captionColours_[static_cast<int>(face)]);
-        p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+        p.drawText(captionRect(), Qt::AlignCenter | Qt::TextSingleLine, caption->text);
     }
 }
 

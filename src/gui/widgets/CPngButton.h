@@ -4,7 +4,8 @@
 // first that holds of: disabled; two-state indicator (on = pressed face, off = normal);
 // pressed; mouse over; selected by the owner (extra face); normal. On top of the face it
 // can draw a caption (only once the owner gave it a caption font), a key colour and an
-// "assigned" mark.
+// "assigned" mark. A caption keeps to its caption rectangle (the face may carry an icon
+// beside it) and is drawn smaller when the language's word is too long for it.
 
 #include <QAbstractButton>
 #include <QColor>
@@ -38,6 +39,19 @@ class CPngButton : public QAbstractButton {
     void setCaptionFont(const QString& family, int pointSize, bool bold);
     void setCaptionColor(ButtonFace face, const QColor& colour);
     static QString defaultCaptionFamily() { return QStringLiteral("Tahoma Unicode MS"); }
+    // Where the caption is centred, in the button's coordinates; an empty rectangle (the
+    // default) means the whole button.
+    void setCaptionRect(const QRect& rect);
+    QRect captionRect() const;
+    // The caption as it is drawn: the caption font, made smaller in half points down to
+    // kMinCaptionPointSize until the text fits the caption rectangle, and the text, cut
+    // with an ellipsis only when even the smallest size is too wide. Empty without a font.
+    struct FittedCaption {
+        QFont font;
+        QString text;
+    };
+    static constexpr double kMinCaptionPointSize = 7.0;
+    std::optional<FittedCaption> fittedCaption() const;
 
     // A key button that carries an assignment shows a small accent mark.
     void setMarked(bool marked);
@@ -59,6 +73,7 @@ class CPngButton : public QAbstractButton {
     ButtonFaces faces_;
     std::array<QColor, kButtonFaceCount> captionColours_;
     std::optional<QFont> captionFont_;
+    QRect captionRect_;
     std::optional<QColor> keyColour_;
     bool selected_ = false;
     bool twoState_ = false;

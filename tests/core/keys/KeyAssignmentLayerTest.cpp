@@ -65,7 +65,7 @@ TEST(BuiltInDefaultLayer, PositionsHoldTheirKeys) {
     EXPECT_EQ(layerEntryAt(BuiltInDefaultLayer, 3), (LayerEntry{0x05, 0x00, 0x00}));
     EXPECT_EQ(layerEntryAt(BuiltInDefaultLayer, 53), (LayerEntry{0x05, 0x02, 0x02}));
 
-    AppState state;
+    KeyboardState state;
     initialiseDefaultLayer(state);
     EXPECT_EQ(state.defaultLayer(), BuiltInDefaultLayer);
 }

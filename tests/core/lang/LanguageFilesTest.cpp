@@ -73,6 +73,8 @@ std::vector<std::string> requiredTextKeys() {
         "KEYBOARD_TRAY_DESC", "MENU_11", "MENU_22", "MENU_33", "KEY_PROMPT_SET",
         "KEY_PROMPT_SINGLE", "KEY_PROMPT_MACRO", "KEY_PROMPT_MEDIA", "KEY_PROMPT_FUNCTION",
         "EXTRA_MACRO_TOO_LONG", "EXTRA_PROFILE_SPACE_TIGHT",
+        // links and help that nothing could open
+        "LINK_OPEN_FAILED", "HELP_OPEN_FAILED", "HELP_MISSING",
         // profiles, backup, restore
         "PROFILE_FORMAT_ERROR", "PROFILE_NEW", "PROFILE_TIP", "DEFAULT_PROFILE_NAME",
         "PROFILE_SELECT_PROMPT", "PROFILE_SEELCT_PROMPT2", "MAIN_PROMPT_DEFAULT",
@@ -164,9 +166,13 @@ TEST_F(ShippedLanguageTables, HoldEveryKeyTheProgramAsksFor) {
 TEST_F(ShippedLanguageTables, FormatsTakeTheProgramsArgumentsAndNothingElse) {
     const std::map<std::string, std::string> formats = {
         {"PROFILE_FORMAT_ERROR", "%s"},
+        {"MENU_AUTOSTART_FAILED", "%s"},
         {"MACRO_ERR_MAX", "%d"},
         {"MACRO_ACTION_ERR_DELAY_MAX", "%d"},
         {"UNKNOWN_KEY", "%d"},
+        {"LINK_OPEN_FAILED", "%s"},
+        {"HELP_OPEN_FAILED", "%s"},
+        {"HELP_MISSING", "%s"},
     };
     for (int index = 0; index < 4; ++index) {
         for (const auto& [section, keys] : keysOf(path(index))) {

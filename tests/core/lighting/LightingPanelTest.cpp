@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "LightingTestFolder.h"
+#include "core/keys/ControlIds.h"
 #include "core/lighting/LightingBlock.h"
-#include "core/lighting/LightingControls.h"
 #include "core/lighting/LightingPanelModel.h"
 #include "core/lighting/LightingPanelSwitch.h"
 #include "core/lighting/LightingPanelView.h"

@@ -24,38 +24,57 @@ TEST(InstanceLock, OnlyOneHolderAtATime) {
     EXPECT_TRUE(second.tryAcquire());
 }
 
+// Another process holding a lock file until it is told to end (or ends abruptly).
+class LockHolder {
+  public:
+    explicit LockHolder(const std::string& lockPath) {
+        int ready[2];
+        if (pipe(ready) != 0 || pipe(finish_) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(finish_[1]);  // so that the parent's close ends the wait below
+            close(ready[0]);
+            alarm(60);  // never outlive a stuck parent
+            InstanceLock lock(lockPath);
+            const char held = lock.tryAcquire() ? '1' : '0';
+            (void)!write(ready[1], &held, 1);
+            char ignored;
+            (void)!read(finish_[0], &ignored, 1);
+            _exit(9);  // no destructor runs
+        }
+        close(finish_[0]);
+        close(ready[1]);
+        char held = 0;
+        held_ = pid_ > 0 && read(ready[0], &held, 1) == 1 && held == '1';
+        close(ready[0]);
+    }
+    ~LockHolder() { end(); }
+
+    bool held() const { return held_; }
+    int pid() const { return pid_; }
+    void end() {
+        if (pid_ <= 0) return;
+        close(finish_[1]);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = 0;
+    }
+
+  private:
+    int finish_[2] = {-1, -1};
+    pid_t pid_ = 0;
+    bool held_ = false;
+};
+
 // The lock goes with its holder, however the holder ends.
 TEST(InstanceLock, IsFreedWhenTheHoldingProcessEnds) {
     ScratchFolder scratch;
-    int ready[2];
-    int finish[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(finish), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(finish[1]);  // so that the parent's close ends the wait below
-        close(ready[0]);
-        alarm(60);  // never outlive a stuck parent
-        InstanceLock lock;
-        const char held = lock.tryAcquire() ? '1' : '0';
-        (void)!write(ready[1], &held, 1);
-        char ignored;
-        (void)!read(finish[0], &ignored, 1);
-        _exit(9);  // no destructor runs
-    }
-    close(finish[0]);
-    close(ready[1]);
-    char held = 0;
-    ASSERT_EQ(read(ready[0], &held, 1), 1);
-    ASSERT_EQ(held, '1');
+    LockHolder holder(InstanceLock::defaultPath());
+    ASSERT_TRUE(holder.held());
     InstanceLock mine;
     EXPECT_FALSE(mine.tryAcquire());
-    close(finish[1]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    holder.end();
     EXPECT_TRUE(mine.tryAcquire());
-    close(ready[0]);
 }
 
 TEST(InstanceLock, UsesThePerUserFolderWithoutARuntimeFolder) {
@@ -76,19 +95,36 @@ std::string exeNameOf(int pid) {
     return error ? std::string() : target.filename().string();
 }
 
-TEST(ProcessLookup, FindsAProcessByExecutableNameInAnyCase) {
+// The running instance is the process holding this lock file, never one that only shares
+// the program's name, nor the caller itself.
+TEST(ProcessLookup, FindsTheHolderOfTheLock) {
+    ScratchFolder scratch;
     const std::string own = exeNameOf(getpid());
-    ASSERT_FALSE(own.empty());
-    std::string shouted = own;
-    for (char& c : shouted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    // Another copy of this test binary may run beside us; either is a right answer.
-    const int found = findProcessByExeName(shouted);
-    ASSERT_NE(found, 0);
-    EXPECT_LE(found, getpid());
-    EXPECT_EQ(exeNameOf(found), own);
-    EXPECT_EQ(findProcessByExeName("no-such-program-" + std::to_string(getpid())), 0);
-    EXPECT_EQ(findProcessByExeName(""), 0);
-    EXPECT_EQ(findProcessByExeName(own.substr(0, own.size() - 1)), 0);  // whole names only
+    const std::string lockPath = InstanceLock::defaultPath();
+    EXPECT_FALSE(findRunningInstance(own, lockPath));  // no lock file yet
+
+    LockHolder holder(lockPath);
+    ASSERT_TRUE(holder.held());
+    const auto found = findRunningInstance(own, lockPath);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->pid, holder.pid());
+    EXPECT_EQ(found->socketPath,
+              scratch.path("run/tessera-" + std::to_string(holder.pid()) + ".sock"));
+    EXPECT_FALSE(findRunningInstance("tessera-other", lockPath));
+    EXPECT_FALSE(findRunningInstance(own.substr(0, own.size() - 1), lockPath));
+
+    // The same pid in a file it holds no lock on: a stale entry, however alive the process.
+    const std::string copied = scratch.write("run/copy.lock", ScratchFolder::read(lockPath));
+    EXPECT_FALSE(findRunningInstance(own, copied));
+
+    holder.end();
+    EXPECT_FALSE(findRunningInstance(own, lockPath));  // the pid is left in the file
+
+    InstanceLock mine(lockPath);
+    ASSERT_TRUE(mine.tryAcquire());
+    EXPECT_TRUE(mine.pidRecorded());
+    EXPECT_EQ(ScratchFolder::read(lockPath), std::to_string(getpid()) + "\n");
+    EXPECT_FALSE(findRunningInstance(own, lockPath));  // never the caller itself
 }
 
 TEST(ProcessLookup, SocketLivesInTheRuntimeFolder) {

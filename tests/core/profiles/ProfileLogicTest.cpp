@@ -22,6 +22,7 @@
 #include "core/profiles/ProfileList.h"
 #include "core/profiles/ProfileManager.h"
 #include "core/profiles/ProfileMessages.h"
+#include "core/profiles/WorkingProfileStore.h"
 #include "support/IsolatedEnvironment.h"
 
 namespace tessera {
@@ -71,9 +72,9 @@ class ProfileLogicTest : public ::testing::Test {
     PathTable paths;
     std::unique_ptr<LanguageTables> lang;
     NexlinkApi api;
-    AppState state;
+    KeyboardState state;
     std::unique_ptr<DeviceLink> link;
-    std::unique_ptr<WorkingProfile> working = std::make_unique<WorkingProfile>();
+    std::unique_ptr<WorkingProfileStore> working = std::make_unique<WorkingProfileStore>();
     RecordingPrompter prompter;
     RecordingWindows windows;
     std::unique_ptr<ProfileContext> context;
@@ -202,20 +203,20 @@ TEST_F(ProfileLogicTest, ResetClearsTheButtonsOfTheActiveProfileAfterYes) {
     state.macroCapacity = 4096;
     const std::size_t keyA = 512 + 0x1E, gA1 = 512 + 256, gB1 = 512 + 265, otherProfile = 0x1E;
     for (const std::size_t i : {keyA, gA1, gB1, otherProfile}) {
-        working->entries[i] = {KIND_KEY, 0x301, 0x01D, 1, 0};
+        working->lock()->entries[i] = {KIND_KEY, 0x301, 0x01D, 1, 0};
     }
-    const KeyEntry before = working->entries[keyA];
+    const KeyEntry before = working->lock()->entries[keyA];
 
     EXPECT_FALSE(assignments->resetKeysToDefault(false));  // answered No
-    EXPECT_EQ(working->entries[keyA], before);
+    EXPECT_EQ(working->lock()->entries[keyA], before);
     EXPECT_EQ(windows.resets, 0);
 
     prompter.answers = {true};
     assignments->resetKeysToDefault(false);  // the apply then fails: no keyboard
-    EXPECT_EQ(working->entries[keyA], KeyEntry{});
-    EXPECT_EQ(working->entries[gA1], KeyEntry{});
-    EXPECT_EQ(working->entries[gB1], before);  // bank B is not the active bank
-    EXPECT_EQ(working->entries[otherProfile], before);
+    EXPECT_EQ(working->lock()->entries[keyA], KeyEntry{});
+    EXPECT_EQ(working->lock()->entries[gA1], KeyEntry{});
+    EXPECT_EQ(working->lock()->entries[gB1], before);  // bank B is not the active bank
+    EXPECT_EQ(working->lock()->entries[otherProfile], before);
     EXPECT_EQ(windows.resets, 1);
     EXPECT_TRUE(assignments->pendingChanges());
     EXPECT_EQ(prompter.shown,
@@ -228,16 +229,16 @@ TEST_F(ProfileLogicTest, ColourSelectionClickFlipsTheMarkOfTheButtonRow) {
     const int keyButtonA = KeyButtonTable[0].controlId;
     const int gButton2 = GKeyButtonTable[1];
     EXPECT_EQ(assignments->flipMark(keyButtonA, false), true);
-    EXPECT_EQ(working->entries[1024 + 0].mark, 1u);  // row 0, not the key's slot
+    EXPECT_EQ(working->lock()->entries[1024 + 0].mark, 1u);  // row 0, not the key's slot
     EXPECT_EQ(assignments->flipMark(gButton2, true), true);
-    EXPECT_EQ(working->entries[1024 + 1 + 9].mark, 1u);
+    EXPECT_EQ(working->lock()->entries[1024 + 1 + 9].mark, 1u);
     EXPECT_EQ(assignments->flipMark(keyButtonA, false), false);
-    EXPECT_EQ(working->entries[1024 + 0].mark, 0u);
+    EXPECT_EQ(working->lock()->entries[1024 + 0].mark, 0u);
     EXPECT_TRUE(assignments->pendingChanges());
     EXPECT_EQ(assignments->flipMark(kFnControlId, false), std::nullopt);
 
     EXPECT_EQ(assignments->switchColourSelectionMode(), "MAIN_SWITCH_COLOR_TEXT");
-    EXPECT_EQ(state.colourSelectionMode.load(), 1);
+    EXPECT_TRUE(assignments->colourSelectionMode());
     EXPECT_EQ(assignments->switchColourSelectionMode(), "MAIN_SWITCH_FUNCTION_TEXT");
 }
 
@@ -253,10 +254,10 @@ TEST_F(ProfileLogicTest, NoSwitchWhileTheKeyEditorIsOpen) {
 }
 
 TEST_F(ProfileLogicTest, WithoutAKeyboardTheReloadInstallsAnEmptyProfile) {
-    working->entries[0x1E].kind = KIND_DISABLED;
+    working->lock()->entries[0x1E].kind = KIND_DISABLED;
     assignments->setPendingChanges(true);
     EXPECT_FALSE(manager->ReloadActiveProfile(false));
-    EXPECT_EQ(working->entries[0x1E].kind, KIND_DEFAULT);
+    EXPECT_EQ(working->lock()->entries[0x1E].kind, KIND_DEFAULT);
     EXPECT_FALSE(assignments->pendingChanges());
     EXPECT_EQ(windows.refreshes, 1);
     // The per-user folder was made and seeded on the way.
@@ -264,7 +265,7 @@ TEST_F(ProfileLogicTest, WithoutAKeyboardTheReloadInstallsAnEmptyProfile) {
 }
 
 TEST_F(ProfileLogicTest, BackupThatCannotBeWrittenIsReported) {
-    working->entries[5].kind = KIND_DISABLED;
+    working->lock()->entries[5].kind = KIND_DISABLED;
     const std::string good = env.dir().file("backup.tpf");
     EXPECT_TRUE(backupWorkingProfile(*context, good));
     EXPECT_TRUE(CheckProfileFile(good).valid());
@@ -282,12 +283,12 @@ TEST_F(ProfileLogicTest, RestoreOfABadFileShowsBothMessagesAndChangesNothing) {
         file.seekp(31);
         file.put('\x55');  // wrong checksum
     }
-    working->entries[0x1E].kind = KIND_DISABLED;
+    working->lock()->entries[0x1E].kind = KIND_DISABLED;
     EXPECT_FALSE(restoreProfileFile(*context, *assignments, path));
     ASSERT_EQ(prompter.shown.size(), 2u);
     EXPECT_EQ(prompter.shown[0], "=Bad file " + path + ".");
     EXPECT_EQ(prompter.shown[1], "MAIN_PROMPT_INPORT");
-    EXPECT_EQ(working->entries[0x1E].kind, KIND_DISABLED);
+    EXPECT_EQ(working->lock()->entries[0x1E].kind, KIND_DISABLED);
 
     // A missing file is refused without the format message.
     prompter.shown.clear();

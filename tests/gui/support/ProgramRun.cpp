@@ -16,8 +16,10 @@
 #include "core/device/DeviceLink.h"
 #include "core/platform/ProcessLookup.h"
 #include "gui/app/InstanceChannel.h"
+#include "gui/app/MainWindowContext.h"
 #include "gui/app/NamedEvents.h"
 #include "gui/app/PrivateMessages.h"
+#include "support/OfflineNexlink.h"
 #include "support/TempDir.h"
 
 namespace tessera::test {
@@ -114,29 +116,31 @@ QString languageText(const AppServices& app, const char* key) {
     return QString::fromStdString(app.lang.text(key));
 }
 
-bool namedEventExists(int n) {
-    sem_t* handle = sem_open(NamedEvents::nameOf(n).c_str(), 0);
+bool namedEventExists(int n, const std::string& folder) {
+    const std::string name =
+        folder.empty() ? NamedEvents::nameOf(n) : NamedEvents::nameOf(n, folder);
+    sem_t* handle = sem_open(name.c_str(), 0);
     if (handle == SEM_FAILED) return false;
     sem_close(handle);
     return true;
 }
 
-MainWindowHarness::MainWindowHarness(const std::string& folder) {
+MainWindowHarness::MainWindowHarness(const std::string& folder, DeviceLibrary library) {
     const std::string base = folder.empty() ? programFolder() : folder;
     app = std::make_unique<AppServices>(PathTable::forExecutable(base + "/tessera"));
+    if (library == DeviceLibrary::Offline) app->nexlink = offlineNexlink();
     window = std::make_unique<CTesseraDlg>(*app);
 }
 
 MainWindowHarness::~MainWindowHarness() {
-    const NexlinkApi api = window->nexlinkApi();
     window.reset();
     // The program never ends the library; a test does, so that the next one starts it afresh
     // with its own environment.
-    if (api.end) api.end();
+    if (app->nexlink && app->nexlink->ok()) app->nexlink->api.end();
 }
 
 StartResult MainWindowHarness::start(bool startHidden) {
-    app->state.startHidden = startHidden ? 1 : 0;
+    app->keyboard.startHidden = startHidden ? 1 : 0;
     StartResult result = window->initDialog();
     if (!result.ok) return result;
     if (!QTest::qWaitFor([&] { return window->initDone(); }, 5000) || !settle()) {
@@ -146,8 +150,7 @@ StartResult MainWindowHarness::start(bool startHidden) {
 }
 
 bool MainWindowHarness::settle(int timeoutMs) {
-    DeviceLink* link = window->link();
-    if (!link) return false;
+    DeviceLink* link = &window->context().link;
     auto idle = std::make_shared<std::atomic<bool>>(false);
     std::thread waiter([link, idle] {
         link->waitIdle();

@@ -51,13 +51,18 @@ bool copyProgramFolder(const QString& target, const QStringList& leaveOut = {});
 
 // The text of a language key in the program's current language.
 QString languageText(const AppServices& app, const char* key);
-// True while the named event `n` (1..210) exists on this machine.
-bool namedEventExists(int n);
+// True while the named event `n` (1..210) of the instance folder `folder` (ending with '/';
+// default: the current runtime folder) exists.
+bool namedEventExists(int n, const std::string& folder = {});
 
-// The main window in this process, its files taken from `folder`.
+// The main window in this process, its files taken from `folder`. With DeviceLibrary::Offline
+// it runs without libnexlink.so, as with no keyboard attached.
+enum class DeviceLibrary { Real, Offline };
+
 class MainWindowHarness {
   public:
-    explicit MainWindowHarness(const std::string& folder = {});
+    explicit MainWindowHarness(const std::string& folder = {},
+                               DeviceLibrary library = DeviceLibrary::Real);
     ~MainWindowHarness();
 
     // initDialog(), then waits for MSG_INIT and for the keyboard count found at start to

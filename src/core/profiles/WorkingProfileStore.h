@@ -1,0 +1,45 @@
+#pragma once
+// The working profile as the window's thread and the transaction threads share it. The
+// profile is reached only through lock(), which holds its recursive lock for as long as the
+// returned handle lives, or through copy(). The apply snapshot's lock is taken after the
+// profile's when both are needed.
+
+#include <mutex>
+
+#include "core/profiles/WorkingProfile.h"
+
+namespace tessera {
+
+class WorkingProfileStore {
+  public:
+    // The working profile under its lock; the same thread may lock again.
+    class Locked {
+      public:
+        WorkingProfile& operator*() const { return profile_; }
+        WorkingProfile* operator->() const { return &profile_; }
+
+      private:
+        friend class WorkingProfileStore;
+        Locked(std::recursive_mutex& mutex, WorkingProfile& profile)
+            : lock_(mutex), profile_(profile) {}
+        std::unique_lock<std::recursive_mutex> lock_;
+        WorkingProfile& profile_;
+    };
+
+    Locked lock() { return Locked(mutex_, profile_); }
+    WorkingProfile copy() const {
+        std::lock_guard lock(mutex_);
+        return profile_;
+    }
+    // Held while an apply snapshot is built and written to the keyboard.
+    std::unique_lock<std::recursive_mutex> lockApplySnapshot() {
+        return std::unique_lock(snapshotMutex_);
+    }
+
+  private:
+    mutable std::recursive_mutex mutex_;
+    std::recursive_mutex snapshotMutex_;
+    WorkingProfile profile_;
+};
+
+}  // namespace tessera

@@ -1,0 +1,40 @@
+#pragma once
+// Runs the device transactions of the window's thread one at a time on a worker thread.
+// run() returns once the work has ended, like a synchronous call, but the window's event
+// loop keeps running meanwhile (painting, timers, the busy animation); a second run() while
+// one is under way is refused. Steps that must not overlap a transaction (messages that
+// touch the working profile, the exit command) wait in a queue and run, in order, as soon
+// as it has ended.
+
+#include <QObject>
+#include <deque>
+#include <functional>
+
+namespace tessera {
+
+class TransactionRunner : public QObject {
+    Q_OBJECT
+  public:
+    explicit TransactionRunner(QObject* parent = nullptr);
+
+    // Runs `work` off the window's thread and returns when it has ended; false (nothing run)
+    // while another transaction is under way. Call from the window's thread only.
+    bool run(const std::function<void()>& work);
+    bool busy() const { return busy_; }
+    // Runs `step` now when no transaction is under way, otherwise queues it for the end of
+    // the running one (and of the steps queued before it).
+    void whenIdle(std::function<void()> step);
+    // True (and `step` queued) while a transaction is under way.
+    bool deferWhileBusy(std::function<void()> step);
+
+  signals:
+    void busyChanged(bool busy);
+
+  private:
+    void runQueued();
+
+    bool busy_ = false;
+    std::deque<std::function<void()>> queued_;
+};
+
+}  // namespace tessera

@@ -1,0 +1,20 @@
+#pragma once
+// The colours of the default skin for everything the toolkit draws itself: message boxes,
+// menus, tooltips, file dialogs and the plain controls on the skinned windows. Without it
+// those appear as light system dialogs against the dark skin.
+
+#include <QPalette>
+
+class QApplication;
+
+namespace tessera {
+
+class SkinPalette {
+  public:
+    // The dark palette, with a dimmed disabled group.
+    static QPalette palette();
+    // Gives the whole program the palette (tooltips included) and a style that follows it.
+    static void apply(QApplication& application);
+};
+
+}  // namespace tessera
