@@ -23,6 +23,7 @@
 #include "FuzzScratchFile.h"
 #include "core/device/ConnectionRead.h"
 #include "core/device/DeviceLink.h"
+#include "core/device/KeyboardState.h"
 #include "core/device/MainWindowPort.h"
 #include "core/lighting/LightingBlock.h"
 #include "core/profiles/ActiveProfile.h"
