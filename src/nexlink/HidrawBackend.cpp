@@ -123,9 +123,15 @@ bool HidrawBackend::rescan() {
         Keyboard& keyboard = keyboards_[key];
         keyboard.collections = std::move(collections);
         openKeyboard(keyboard);
-        if (!configurationOpen(keyboard)) {
+        const bool hasConfiguration = std::any_of(
+            keyboard.collections.begin(), keyboard.collections.end(), [](const Collection& c) {
+                return c.usagePage == NX_CONFIG_USAGE_PAGE && c.usage == NX_CONFIG_USAGE;
+            });
+        if (hasConfiguration && !configurationOpen(keyboard)) {
             // A keyboard nobody can talk to is not counted: every transaction would fail. It
             // is tried again at the next udev event (the rule's "udevadm trigger", a replug).
+            // Nodes found apart from the configuration collection (the keyboard LEDs, when
+            // udev cannot tell their USB device) stay, so that their writes still go out.
             closeKeyboard(keyboard);
             keyboards_.erase(key);
             continue;

@@ -272,7 +272,7 @@ void TestLighting::visibilityFollowsTheEffect() {
     QFETCH(int, effect);
     QFETCH(QList<int>, shown);
     using namespace control;
-    Fixture f("1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20");
+    Fixture f("1,2,3,4,5,6,7,8,9,a,b,c,d,e,f,10,11,12,13,14");  // vkbd ctl reads hex: 1..20
     QVERIFY(f.started);
     const QList<int> ruled = {kEffectList,
                               kBrightnessLabel,
@@ -461,7 +461,7 @@ void TestLighting::effectListFollowsTheKeyboard() {
     auto* list = f.control<QComboBox>(control::kEffectList);
     QCOMPARE(list->count(), 19);
     QSignalSpy refreshed(f.panel, &LightingPanel::refreshed);
-    f.vkbd.ctl({"info", "effects", "4,11,17"});
+    f.vkbd.ctl({"info", "effects", "4,b,11"});  // hex: 4, 11, 17
     f.vkbd.ctl({"consumer", "0401"});
     QTRY_VERIFY(refreshed.count() >= 1);
     QCOMPARE(list->count(), 3);

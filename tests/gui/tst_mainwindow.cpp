@@ -309,17 +309,19 @@ void TestMainWindow::readsRunOffTheWindowsThread() {
     QTimer probe;
     connect(&probe, &QTimer::timeout, [&] { busyTicks += h.window->runner().busy() ? 1 : 0; });
     probe.start(2);
-    QSignalSpy reread(&h.window->events(), &MainWindowEvents::lightingReread);
+    QSignalSpy arrived(&h.window->events(), &MainWindowEvents::keyboardArrived);
+    QSignalSpy changed(&h.window->events(), &MainWindowEvents::lightingChangedOnKeyboard);
     switch (trigger) {
         case 0:
             QCOMPARE(h.window->dispatch(msg::kProfile, msg::kProfileTag, 0), 1u);
-            QCOMPARE(reread.count(), 1);
+            QCOMPARE(arrived.count(), 1);
             QVERIFY(countRequests(vkbd, Command::ReadKeymap) > 0);
+            QTRY_VERIFY(countRequests(vkbd, Command::ReadParam) > 0);
             break;
         case 1:
             h.window->armReloadTimer();
-            QTRY_COMPARE(reread.count(), 1);
-            QVERIFY(countRequests(vkbd, Command::ReadParam) > 0);
+            QTRY_COMPARE(changed.count(), 1);
+            QTRY_VERIFY(countRequests(vkbd, Command::ReadParam) > 0);
             break;
         default:
             QCOMPARE(h.window->dispatch(msg::kOpen, msg::kOpenTag, 0), 1u);
@@ -327,9 +329,10 @@ void TestMainWindow::readsRunOffTheWindowsThread() {
             QCOMPARE(countRequests(vkbd, Command::ReadInfo), 1);
             break;
     }
+    QTRY_VERIFY(!h.window->runner().busy());
     probe.stop();
     QVERIFY(busyTicks > 0);
-    QVERIFY(!h.window->runner().busy() && h.window->controls().progressPicture()->isHidden());
+    QVERIFY(h.window->controls().progressPicture()->isHidden());
 }
 
 void TestMainWindow::failedProfileSwitchSaysSoAndShowsTheKeyboard() {

@@ -102,7 +102,8 @@ class FaultStorm : public DeviceLinkFixture {
                 fault = {"drop", n};
                 break;
             case 1:
-                fault = {"late", hex(200 + random() % 1400), n};  // vkbd ctl reads hex
+                fault = {"late", hex(static_cast<unsigned>(200 + random() % 1400)),
+                         n};  // vkbd ctl reads hex
                 break;
             case 2:
                 fault = {"wrong-command", n};
