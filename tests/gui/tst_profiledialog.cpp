@@ -270,8 +270,7 @@ void TestProfileDialog::refusedSwitchSaysSoAndShowsTheKeyboardsProfile() {
     QCOMPARE(rig.vkbd.ctl({"status", "ff", "3"}).exitCode, 0);
     rig.dialog.onApply();
 
-    QCOMPARE(MessageBoxes::shownTexts(),
-             QStringList{languageText(rig.app, "MAIN_SWITCH_FAILED")});
+    QCOMPARE(MessageBoxes::shownTexts(), QStringList{languageText(rig.app, "MAIN_SWITCH_FAILED")});
     QCOMPARE(rig.activeOnKeyboard(), std::string("0"));
     QCOMPARE(rig.app.keyboard.activeProfileIndex.load(), 0);
     QCOMPARE(rig.windows.menus.back().activeProfile, 0);

@@ -123,8 +123,7 @@ void TestProfileWindow::menuCaptionAndButtonsShowTheActiveProfile() {
     // Refused by the keyboard: said, and the window keeps showing the keyboard's profile.
     QCOMPARE(vkbd.ctl({"status", "ff", "3"}).exitCode, 0);
     h.window->onCommand(control::kProfile1);
-    QCOMPARE(MessageBoxes::shownTexts(),
-             QStringList{languageText(*h.app, "MAIN_SWITCH_FAILED")});
+    QCOMPARE(MessageBoxes::shownTexts(), QStringList{languageText(*h.app, "MAIN_SWITCH_FAILED")});
     expectShown(*h.window, 1);
 
     // The keyboard unplugged: no profile is known.

@@ -79,9 +79,7 @@ CTesseraDlg::CTesseraDlg(AppServices& app)
     // The keyboard changed its lighting itself: read it again once no transaction runs.
     reloadTimer_.setSingleShot(true);
     reloadTimer_.setInterval(0);
-    connect(&reloadTimer_, &QTimer::timeout, this, [this] {
-        followKeyboardLighting();
-    });
+    connect(&reloadTimer_, &QTimer::timeout, this, [this] { followKeyboardLighting(); });
 }
 
 CTesseraDlg::~CTesseraDlg() {

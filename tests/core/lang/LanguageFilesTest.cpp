@@ -165,18 +165,12 @@ TEST_F(ShippedLanguageTables, HoldEveryKeyTheProgramAsksFor) {
 
 TEST_F(ShippedLanguageTables, FormatsTakeTheProgramsArgumentsAndNothingElse) {
     const std::map<std::string, std::string> formats = {
-        {"PROFILE_FORMAT_ERROR", "%s"},
-        {"PROFILE_CREATE_FAILED", "%s"},
-        {"PROFILE_FILE_MISSING", "%s"},
-        {"MENU_AUTOSTART_FAILED", "%s"},
-        {"MACRO_ERR_MAX", "%d"},
-        {"MACRO_ACTION_ERR_DELAY_MAX", "%d"},
-        {"UNKNOWN_KEY", "%d"},
-        {"MACRO_ERR_ACTIONS_MAX", "%d"},
-        {"MACRO_RECORD_COUNT", "%d"},
-        {"MACRO_RECORD_SECONDS", "%d"},
-        {"LINK_OPEN_FAILED", "%s"},
-        {"HELP_OPEN_FAILED", "%s"},
+        {"PROFILE_FORMAT_ERROR", "%s"}, {"PROFILE_CREATE_FAILED", "%s"},
+        {"PROFILE_FILE_MISSING", "%s"}, {"MENU_AUTOSTART_FAILED", "%s"},
+        {"MACRO_ERR_MAX", "%d"},        {"MACRO_ACTION_ERR_DELAY_MAX", "%d"},
+        {"UNKNOWN_KEY", "%d"},          {"MACRO_ERR_ACTIONS_MAX", "%d"},
+        {"MACRO_RECORD_COUNT", "%d"},   {"MACRO_RECORD_SECONDS", "%d"},
+        {"LINK_OPEN_FAILED", "%s"},     {"HELP_OPEN_FAILED", "%s"},
         {"HELP_MISSING", "%s"},
     };
     for (int index = 0; index < 4; ++index) {

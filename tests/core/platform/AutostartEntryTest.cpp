@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/platform/AutostartEntry.h"
 #include "ScratchFolder.h"
+#include "core/platform/AutostartEntry.h"
 
 namespace tessera {
 namespace {
