@@ -1,8 +1,8 @@
 // NEXLINK_TRACE: the library's own trace of what it sends and receives, compared with vkbd's
 // trace of the same traffic seen from the other end of the wire.
 
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -46,12 +46,17 @@ TEST_F(NexlinkTraceTest, LibraryTraceMatchesVkbdsTraceLineByLine) {
     ASSERT_TRUE(log.waitFor(
         [](const Notification& n) { return n.kind == NX_NOTIFY_COUNT && n.count == 0; }));
 
-    const std::regex stamped(R"((\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{6}Z) (.*))");
+    // Each line: a UTC time stamp ("2026-12-15T10:31:02.123456Z"), a blank, vkbd's line.
+    const std::string pattern = "dddd-dd-ddTdd:dd:dd.ddddddZ ";
     std::vector<std::string> library;
     for (const std::string& line : linesOf(tracePath())) {
-        std::smatch parts;
-        ASSERT_TRUE(std::regex_match(line, parts, stamped)) << line;
-        library.push_back(parts[2]);
+        ASSERT_GT(line.size(), pattern.size()) << line;
+        for (std::size_t i = 0; i < pattern.size(); ++i) {
+            const bool fits = pattern[i] == 'd' ? std::isdigit(static_cast<unsigned char>(line[i]))
+                                                : line[i] == pattern[i];
+            ASSERT_TRUE(fits) << line;
+        }
+        library.push_back(line.substr(pattern.size()));
     }
     const std::vector<std::string> wire = linesOf(vkbd->tracePath());
     ASSERT_EQ(wire.size(), 5u) << "request, reply, LED, consumer code, presence";
