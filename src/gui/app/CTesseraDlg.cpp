@@ -84,6 +84,7 @@ CTesseraDlg::CTesseraDlg(AppServices& app)
 
 CTesseraDlg::~CTesseraDlg() {
     qApp->removeEventFilter(this);
+    delete about_.data();  // a window of its own, without a parent: it goes with this one
     if (port_) port_->close();
     link_.reset();  // joins the device workers; they no longer wait for this window
     if (server_) server_->close();

@@ -95,7 +95,7 @@ QStringList panelPictureNames() {
 }  // namespace
 
 LightingPanel::LightingPanel(MainWindowContext& context)
-    : QObject(&context.window), context_(context) {
+    : QObject(&context.window), context_(context), window_(&context.window) {
     initLightingResources();
     for (const QString& name : panelPictureNames()) {
         QPixmap pixmap(context_.window.skinPath(name));
@@ -595,10 +595,10 @@ void LightingPanel::paintKey(int controlId) {
 // ---- Preview ----
 
 bool LightingPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &context_.window &&
-        (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
-        updatePreviewTimer();
-    }
+    // The window hides once more while it is being deleted, after its context has gone:
+    // a hide only stops the preview and reads nothing else.
+    if (watched == window_ && event->type() == QEvent::Hide) previewTimer_.stop();
+    if (watched == window_ && event->type() == QEvent::Show) updatePreviewTimer();
     return QObject::eventFilter(watched, event);
 }
 

@@ -128,6 +128,7 @@ class LightingPanel : public QObject {
     void onRgbEdited(QLineEdit* edit, const QString& text);
 
     MainWindowContext& context_;
+    QObject* window_;  // the main window, compared only: it outlives the context
     std::map<int, QWidget*> controls_;
     QHash<QString, QPixmap> pictures_;
     QPixmap arrowSheet_;
