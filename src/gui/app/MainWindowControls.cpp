@@ -16,13 +16,13 @@ namespace {
 constexpr int kProgressPeriodMs = 50;
 constexpr int kProgressFrames = 10;  // "jdt1.bmp" .. "jdt10.bmp"
 
-struct ButtonSpec {
+struct ButtonEntry {
     int id;
     const char* skinKey;
 };
 
 // The window's own image buttons; the keyboard picture places its keys itself.
-constexpr ButtonSpec kButtons[] = {
+constexpr ButtonEntry kButtons[] = {
     {control::kOk, "CONTROL_OK"},
     {control::kCancel, "CONTROL_CANCEL"},
     {control::kApply, "CONTROL2_APPLY"},
@@ -52,8 +52,8 @@ constexpr ButtonSpec kButtons[] = {
 
 MainWindowControls::MainWindowControls(CBaseDialog& window, const SkinStateImages& images)
     : QObject(&window) {
-    for (const ButtonSpec& spec : kButtons)
-        addButton(window, images, spec.id, QString::fromLatin1(spec.skinKey));
+    for (const ButtonEntry& entry : kButtons)
+        addButton(window, images, entry.id, QString::fromLatin1(entry.skinKey));
     for (const int id : {control::kOk, control::kCancel, control::kDefault, control::kProfile1,
                          control::kProfile1 + 1, control::kProfile1 + 2, control::kProfiles}) {
         buttons_[id]->setCaptionFont(CPngButton::defaultCaptionFamily(), 9, true);

@@ -56,12 +56,12 @@ const char* const kStyle =
     "QListWidget::item { padding: 3px 6px; }"
     "QLineEdit:disabled, QListWidget:disabled { color: #4d525c; }";
 
-struct ButtonSpec {
+struct ButtonEntry {
     int id;
     const char* skinKey;
 };
 
-constexpr ButtonSpec kButtons[] = {
+constexpr ButtonEntry kButtons[] = {
     {kPageKey, "CONTROL_KEY"},
     {kPageMacro, "CONTROL_MACRO"},
     {kPageMedia, "CONTROL_MEDIA"},
@@ -182,7 +182,8 @@ void Tessera_DlgComposite::placeControls() {
     hintFont.setBold(true);
     hintFont.setPointSize(11);
     hint_->setFont(hintFont);
-    for (const ButtonSpec& spec : kButtons) addButton(spec.id, QString::fromLatin1(spec.skinKey));
+    for (const ButtonEntry& entry : kButtons)
+        addButton(entry.id, QString::fromLatin1(entry.skinKey));
     for (const auto& [id, key] : kCaptions) {
         (void)key;
         buttons_[id]->setCaptionFont(CPngButton::defaultCaptionFamily(), 9, true);

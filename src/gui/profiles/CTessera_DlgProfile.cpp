@@ -25,13 +25,13 @@ namespace {
 enum Column { kActiveColumn = 0, kNameColumn, kFolderColumn };
 constexpr int kColumnWidths[] = {60, 120, 230};
 
-struct ButtonSpec {
+struct ButtonEntry {
     int id;
     const char* skinKey;
     const char* captionKey;
 };
 
-constexpr ButtonSpec kButtons[] = {
+constexpr ButtonEntry kButtons[] = {
     {CTessera_DlgProfile::kOk, "CONTROL_OK", "PROFILE_OK"},
     {CTessera_DlgProfile::kCancel, "CONTROL_CANCEL", "PROFILE_CANCLE"},
     {CTessera_DlgProfile::kAdd, "FUNC_ADD", "PROFILE_DLG_ADD"},
@@ -111,13 +111,13 @@ int CTessera_DlgProfile::openModal() {
 }
 
 void CTessera_DlgProfile::createControls() {
-    for (const ButtonSpec& spec : kButtons) {
+    for (const ButtonEntry& entry : kButtons) {
         auto* b = new CPngButton(this);
-        b->setObjectName(QStringLiteral("control%1").arg(spec.id));
-        placeImageButton(*b, ini(), QString::fromLatin1(spec.skinKey), images_);
+        b->setObjectName(QStringLiteral("control%1").arg(entry.id));
+        placeImageButton(*b, ini(), QString::fromLatin1(entry.skinKey), images_);
         b->setCaptionFont(CPngButton::defaultCaptionFamily(), 9, true);
-        buttons_.emplace_back(spec.id, b);
-        const int id = spec.id;
+        buttons_.emplace_back(entry.id, b);
+        const int id = entry.id;
         connect(b, &CPngButton::clicked, this, [this, id] {
             switch (id) {
                 case kOk:
@@ -176,7 +176,7 @@ void CTessera_DlgProfile::applyLanguage() {
     title_->setText(text("PROFILE_DLG_TITLE"));
     list_->setHorizontalHeaderLabels(
         {text("PROFILE_COL_ACTIVE"), text("PROFILE_COL_NAME"), text("PROFILE_COL_PATH")});
-    for (const ButtonSpec& spec : kButtons) button(spec.id)->setText(text(spec.captionKey));
+    for (const ButtonEntry& entry : kButtons) button(entry.id)->setText(text(entry.captionKey));
 }
 
 void CTessera_DlgProfile::appendRow(const ProfileListRow& row) {
