@@ -83,6 +83,11 @@ void TestCompositeWindow::keyClickRemapsAKeyOnTheKeyboard() {
     QVERIFY(keyA->isDown());
     QCOMPARE(h.window->context().profiles.windows.openCompositeEditors(), 1);
     QCOMPARE(editor->imageSet(), QStringLiteral("key_"));
+    // The buttons with an icon on their left keep their captions clear of it.
+    for (int id : {composite::kApply, composite::kOk, composite::kCancel, composite::kClear,
+                   composite::kRecord}) {
+        QVERIFY2(editor->button(id)->captionRect().left() >= 24, qPrintable(QString::number(id)));
+    }
 
     sendKey(editor, QEvent::KeyPress, kNativeB);
     sendKey(editor, QEvent::KeyRelease, kNativeB);

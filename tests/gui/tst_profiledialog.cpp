@@ -143,6 +143,17 @@ void TestProfileDialog::opensWithTheOnboardProfilesAndOneCheck() {
     }
     QCOMPARE(rig.dialog.checkedRow(), 0);
     QVERIFY(!rig.dialog.applyEnabled());
+    // Every button carries an icon on its left: the caption starts clear of it. A disabled
+    // Apply must not look like a pressed one.
+    for (int id :
+         {CTessera_DlgProfile::kAdd, CTessera_DlgProfile::kLoad, CTessera_DlgProfile::kDelete,
+          CTessera_DlgProfile::kApply, CTessera_DlgProfile::kOk, CTessera_DlgProfile::kCancel}) {
+        QVERIFY2(rig.dialog.button(id)->captionRect().left() >= 24,
+                 qPrintable(QString::number(id)));
+    }
+    const ButtonFaces& apply = rig.dialog.button(CTessera_DlgProfile::kApply)->faces();
+    QVERIFY(apply.image(ButtonFace::Disabled).toImage() !=
+            apply.image(ButtonFace::Pressed).toImage());
     QVERIFY(!rig.dialog.button(CTessera_DlgProfile::kApply)->isEnabled());
     QCOMPARE(list->columnWidth(0), 60);
     QCOMPARE(list->columnWidth(1), 120);

@@ -39,8 +39,8 @@ CompositeLayout::CompositeLayout() {
     add("FUNC_KEY_MOUSE_SELECT", Look::Well, QRect(228, 238, 320, 150), kKeyPage);
 
     // Macro: list, actions, recording.
-    add("MARCO_NAME_SETTING", Look::None, QRect(204, 84, 96, 26), kMacroPages);
-    add("FUNC_MACRO_LIST", Look::Well, QRect(304, 82, 250, 30), kMacroPages);
+    add("MARCO_NAME_SETTING", Look::None, QRect(204, 84, 124, 26), kMacroPages);
+    add("FUNC_MACRO_LIST", Look::Well, QRect(332, 82, 222, 30), kMacroPages);
     add("FUNC_MACRO_ADD", Look::Button, QRect(562, 82, 80, 30), kMacroPages);
     add("FUNC_MACRO_DELETE", Look::Button, QRect(648, 82, 80, 30), kMacroPages);
     add("FUNC_MACRO_LIST2", Look::Well, QRect(204, 122, 400, 262), kMacroPages);
@@ -130,6 +130,9 @@ QString CompositeLayout::iniText() const {
                    .arg(c.spec.rect.y())
                    .arg(c.spec.rect.width())
                    .arg(c.spec.rect.height());
+    std::vector<ControlSpec> specs;
+    for (const CompositeControl& c : controls_) specs.push_back(c.spec);
+    out << "" << captionInfoLines(specs);
     return out.join('\n') + '\n';
 }
 

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "core/keys/KeyCodes.h"
+#include "core/skin/SkinLayout.h"
 
 namespace skingen {
 
@@ -351,18 +352,38 @@ QString MainLayout::iniText() const {
                    .arg(a.rect.y() + 1)
                    .arg(a.rect.width())
                    .arg(a.rect.height());
-    out << ""
-        << "[CAPTIONINFO]";
-    for (const ControlSpec& c : controls_) {
-        if (c.look != Look::Button && c.look != Look::Primary) continue;
+    out << "" << captionInfoLines(controls_);
+    return out.join('\n') + '\n';
+}
+
+std::optional<QRect> iconCaptionRect(const ControlSpec& c) {
+    if ((c.look != Look::Button && c.look != Look::Primary) || c.legend.isEmpty()) return {};
+    return c.rect.adjusted(MainLayout::kCaptionLeft, 0, -MainLayout::kCaptionRight, 0);
+}
+
+QString iconButtonWithoutCaption(const tessera::SkinLayout& ini,
+                                 const std::vector<ControlSpec>& placed) {
+    for (const ControlSpec& c : placed) {
+        if (!iconCaptionRect(c)) continue;
+        const tessera::SkinRect r = ini.rect(c.key.toStdString(), "CAPTIONINFO");
+        if (tessera::SkinLayout::isPlaceholder(r)) return c.key;
+    }
+    return {};
+}
+
+QStringList captionInfoLines(const std::vector<ControlSpec>& controls) {
+    QStringList out{QStringLiteral("[CAPTIONINFO]")};
+    for (const ControlSpec& c : controls) {
+        const std::optional<QRect> r = iconCaptionRect(c);
+        if (!r) continue;
         out << QStringLiteral("%1=%2,%3,%4,%5")
                    .arg(c.key)
-                   .arg(c.rect.x() + kCaptionLeft)
-                   .arg(c.rect.y())
-                   .arg(c.rect.width() - kCaptionLeft - kCaptionRight)
-                   .arg(c.rect.height());
+                   .arg(r->x())
+                   .arg(r->y())
+                   .arg(r->width())
+                   .arg(r->height());
     }
-    return out.join('\n') + '\n';
+    return out;
 }
 
 }  // namespace skingen

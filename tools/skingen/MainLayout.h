@@ -6,7 +6,13 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
+#include <optional>
 #include <vector>
+
+namespace tessera {
+class SkinLayout;
+}
 
 namespace skingen {
 
@@ -43,6 +49,16 @@ struct ArrowSpec {
     bool pressed;  // the "DOWN" face
     bool flipped;  // the face for the flipped view (number 2)
 };
+
+// Where a push button's caption goes when its face carries an icon on the left: the
+// program centres the caption there so the two never overlap. Nothing for other controls.
+std::optional<QRect> iconCaptionRect(const ControlSpec& c);
+// The "CAPTIONINFO" section of a layout file for `controls`, header included.
+QStringList captionInfoLines(const std::vector<ControlSpec>& controls);
+// A layout file that places an icon button without a caption place would have the program
+// write the caption over the icon: the key of the first such button, or nothing.
+QString iconButtonWithoutCaption(const tessera::SkinLayout& ini,
+                                 const std::vector<ControlSpec>& placed);
 
 class MainLayout {
   public:

@@ -49,6 +49,8 @@ QString generateProfileSkin(const QString& iniPath, const QString& outDir) {
         c.rect = QRect(r.x, r.y, r.width, r.height);
         placed.push_back(c);
     }
+    if (const QString key = iconButtonWithoutCaption(ini, placed); !key.isEmpty())
+        return iniPath + ": " + key + " has an icon but no place for its caption in CAPTIONINFO";
     const QString background = QString::fromStdString(ini.backgroundName());
     if (background.isEmpty()) return "the layout file " + iniPath + " names no background";
     const QString maskName = QString::fromStdString(ini.maskName());
@@ -72,6 +74,8 @@ QString generateProfileSkin(const QString& iniPath, const QString& outDir) {
     save(normal, "Profile_normal.jpg", kJpeg);
     save(picture(Face::Hover), "Profile_over.jpg", kJpeg);
     save(picture(Face::Pressed), "Profile_down.jpg", kJpeg);
+    // Not every skin has it: the dialog falls back to the pressed picture.
+    save(picture(Face::Disabled), "Profile_disable.jpg", kJpeg);
     return failed.isEmpty() ? QString() : "cannot write " + failed.join(", ");
 }
 

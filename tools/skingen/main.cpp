@@ -66,7 +66,8 @@ int writeCompositeIni(const QString& path) {
 }
 
 // The key editor's five image sets and its shape, from the positions its layout file holds.
-void generateComposite(const QString& iniPath, Writer& out) {
+// Fails when the layout file leaves an icon button without a caption place.
+QString generateComposite(const QString& iniPath, Writer& out) {
     tessera::SkinLayout ini(iniPath.toStdString());
     const skingen::CompositeLayout layout;
     std::vector<skingen::CompositeControl> placed;
@@ -76,6 +77,10 @@ void generateComposite(const QString& iniPath, Writer& out) {
         c.spec.rect = toQRect(r);
         placed.push_back(c);
     }
+    std::vector<ControlSpec> specs;
+    for (const skingen::CompositeControl& c : placed) specs.push_back(c.spec);
+    if (const QString key = skingen::iconButtonWithoutCaption(ini, specs); !key.isEmpty())
+        return iniPath + ": " + key + " has an icon but no place for its caption in CAPTIONINFO";
     skingen::CompositePainter painter(placed);
     const struct {
         Face face;
@@ -91,6 +96,7 @@ void generateComposite(const QString& iniPath, Writer& out) {
         }
     }
     out.save(painter.mask(), QString::fromStdString(ini.maskName()));
+    return {};
 }
 
 // The desktop's icon theme folders, one picture per size.
@@ -119,6 +125,9 @@ int generate(const QString& iniPath, const QString& outDir, const QString& stamp
         c.rect = toQRect(r);
         placed.push_back(c);
     }
+    if (const QString key = skingen::iconButtonWithoutCaption(ini, placed); !key.isEmpty())
+        return fail(iniPath + ": " + key +
+                    " has an icon but no place for its caption in CAPTIONINFO");
     auto sizeOf = [&](const char* key, QSize fallback) {
         tessera::SkinRect r = ini.rect(key);
         return tessera::SkinLayout::isPlaceholder(r) || r.width <= 0 || r.height <= 0
@@ -199,7 +208,8 @@ int generate(const QString& iniPath, const QString& outDir, const QString& stamp
 
     if (!compositeIni.isEmpty()) {
         if (!QFile::exists(compositeIni)) return fail("no layout file " + compositeIni);
-        generateComposite(compositeIni, out);
+        if (const QString error = generateComposite(compositeIni, out); !error.isEmpty())
+            return fail(error);
     }
 
     if (!out.failed().isEmpty()) return fail("cannot write " + out.failed().join(", "));

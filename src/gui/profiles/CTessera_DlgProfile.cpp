@@ -1,6 +1,7 @@
 #include "gui/profiles/CTessera_DlgProfile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -75,13 +76,15 @@ CPngButton* CTessera_DlgProfile::button(int controlId) const {
 
 SkinLoadResult CTessera_DlgProfile::prepare() {
     if (SkinLoadResult r = setupScreen(); !r) return r;
-    // The button pictures are decoded once a run; the pressed one serves as disabled too.
+    // The button pictures are decoded once a run. A skin without a disabled picture shows
+    // disabled buttons with the pressed one.
     if (!images_.isLoaded()) {
         const QDir d(skinFolder());
+        const QString pressed = d.filePath(QStringLiteral("Profile_down.jpg"));
+        const QString disabled = d.filePath(QStringLiteral("Profile_disable.jpg"));
         if (SkinLoadResult r = images_.load({d.filePath(QStringLiteral("Profile_normal.jpg")),
                                              d.filePath(QStringLiteral("Profile_over.jpg")),
-                                             d.filePath(QStringLiteral("Profile_down.jpg")),
-                                             d.filePath(QStringLiteral("Profile_down.jpg"))},
+                                             pressed, QFile::exists(disabled) ? disabled : pressed},
                                             size());
             !r) {
             return r;
