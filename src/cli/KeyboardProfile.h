@@ -33,19 +33,6 @@ class StderrPrompter : public Prompter {
     bool answer_;
 };
 
-// No windows to refresh.
-class NoWindows : public ProfileWindows {
-  public:
-    void refreshKeyButtons() override {}
-    void pendingChangesChanged(bool) override {}
-    void keysReset() override {}
-    void profileMenuChanged(const ProfileMenuModel&) override {}
-    int openCompositeEditors() const override { return 0; }
-    bool profileDialogOpen() const override { return false; }
-    bool profileDialogApplyEnabled() const override { return false; }
-    void profileDialogShowActive(int) override {}
-};
-
 class KeyboardProfile {
   public:
     // `link` must come from context.openKeyboard(). `force` answers the profile logic's
@@ -68,7 +55,7 @@ class KeyboardProfile {
   private:
     CliContext& context_;
     StderrPrompter prompter_;
-    NoWindows windows_;
+    NoProfileWindows windows_;
     std::unique_ptr<WorkingProfileStore> working_;
     ProfileContext profiles_;
     KeyAssignments assignments_;

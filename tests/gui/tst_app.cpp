@@ -11,32 +11,11 @@
 #include "gui/app/StartupSwitches.h"
 #include "support/IsolatedEnvironment.h"
 #include "support/ProgramRun.h"
+#include "support/TraceQueries.h"
 #include "support/VkbdProcess.h"
 
 using namespace tessera;
 using namespace tessera::test;
-
-namespace {
-
-bool hasRequest(const std::vector<TraceLine>& lines, Command command) {
-    for (const TraceLine& line : lines) {
-        if (line.kind == '>' && line.command() == static_cast<int>(command)) return true;
-    }
-    return false;
-}
-
-// A CMD_END_CONFIG request after a CMD_READ_PARAM request.
-bool lightingReadEnded(const std::vector<TraceLine>& lines) {
-    bool param = false;
-    for (const TraceLine& line : lines) {
-        if (line.kind != '>') continue;
-        if (line.command() == static_cast<int>(Command::ReadParam)) param = true;
-        if (param && line.command() == static_cast<int>(Command::EndConfig)) return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 class TestApp : public QObject {
     Q_OBJECT

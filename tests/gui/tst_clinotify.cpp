@@ -6,30 +6,13 @@
 #include "core/device/Commands.h"
 #include "support/IsolatedEnvironment.h"
 #include "support/ProgramRun.h"
+#include "support/TraceQueries.h"
 #include "support/VkbdProcess.h"
 
 using namespace tessera;
 using namespace tessera::test;
 
 namespace {
-
-bool hasRequest(const std::vector<TraceLine>& lines, Command command) {
-    for (const TraceLine& line : lines) {
-        if (line.kind == '>' && line.command() == static_cast<int>(command)) return true;
-    }
-    return false;
-}
-
-// A CMD_END_CONFIG request after a CMD_READ_PARAM request: the end of the arrival's reads.
-bool lightingReadEnded(const std::vector<TraceLine>& lines) {
-    bool param = false;
-    for (const TraceLine& line : lines) {
-        if (line.kind != '>') continue;
-        if (line.command() == static_cast<int>(Command::ReadParam)) param = true;
-        if (param && line.command() == static_cast<int>(Command::EndConfig)) return true;
-    }
-    return false;
-}
 
 CtlResult cli(const std::vector<std::string>& args) {
     std::vector<std::string> argv{programFolder() + "/tessera-cli"};

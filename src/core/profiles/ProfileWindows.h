@@ -1,7 +1,7 @@
 #pragma once
 // What the profile logic needs from the windows: redraws it asks for and the editing state
 // of the composite editor and the profile manager dialog. The program implements it in the
-// main window; the command-line tool and tests with a small class of their own.
+// main window; programs without windows use NoProfileWindows.
 
 #include "core/profiles/ProfileMenu.h"
 
@@ -29,6 +29,19 @@ class ProfileWindows {
     virtual bool profileDialogApplyEnabled() const = 0;
     // The profile dialog checks row `profile` and disables its Apply.
     virtual void profileDialogShowActive(int profile) = 0;
+};
+
+// For programs without windows: nothing to redraw, no editor or dialog open.
+class NoProfileWindows final : public ProfileWindows {
+  public:
+    void refreshKeyButtons() override {}
+    void pendingChangesChanged(bool) override {}
+    void keysReset() override {}
+    void profileMenuChanged(const ProfileMenuModel&) override {}
+    int openCompositeEditors() const override { return 0; }
+    bool profileDialogOpen() const override { return false; }
+    bool profileDialogApplyEnabled() const override { return false; }
+    void profileDialogShowActive(int) override {}
 };
 
 }  // namespace tessera

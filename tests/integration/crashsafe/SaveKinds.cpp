@@ -71,18 +71,6 @@ class SilentPrompter final : public Prompter {
     bool askYesNo(std::string_view) override { return false; }
 };
 
-class NoWindows final : public ProfileWindows {
-  public:
-    void refreshKeyButtons() override {}
-    void pendingChangesChanged(bool) override {}
-    void keysReset() override {}
-    void profileMenuChanged(const ProfileMenuModel&) override {}
-    int openCompositeEditors() const override { return 0; }
-    bool profileDialogOpen() const override { return false; }
-    bool profileDialogApplyEnabled() const override { return false; }
-    void profileDialogShowActive(int) override {}
-};
-
 // The backup goes through the profile logic's own entry, which needs the whole context; no
 // keyboard is involved.
 bool saveBackup(const std::string& folder, int version) {
@@ -94,7 +82,7 @@ bool saveBackup(const std::string& folder, int version) {
     WorkingProfileStore working;
     *working.lock() = profileVersion(version);
     SilentPrompter prompter;
-    NoWindows windows;
+    NoProfileWindows windows;
     ProfileContext context{link, working, paths, lang, prompter, windows};
     return backupWorkingProfile(context, savedFile(SaveKind::Backup, folder));
 }
