@@ -162,8 +162,12 @@ void HidrawBackend::openKeyboard(Keyboard& keyboard) {
         if (!node) {
             node = std::make_unique<Node>();
             node->device = hid_open_path(collection.path.c_str());
-            if (!node->device && access(collection.path.c_str(), R_OK | W_OK) != 0 &&
-                errno == EACCES)
+            // hidapi leaves open()'s errno behind; should it have been overwritten since, the
+            // node's permissions tell.
+            const int openError = errno;
+            if (!node->device &&
+                (openError == EACCES ||
+                 (access(collection.path.c_str(), R_OK | W_OK) != 0 && errno == EACCES)))
                 reportNoAccess(collection.path);
         }
         node->collections.push_back(collection);

@@ -1,8 +1,9 @@
 // A process killed (SIGKILL) at a random moment while it saves one of the program's files
 // leaves the file as it was before that save or as that save wrote it, whole. A helper
 // process saves the file over and over, alternating two versions; the test kills it after a
-// random delay and compares the file with both versions. TESSERA_CRASH_TRIES sets the number
-// of kills per kind (scripts/crash-saves runs 1,000).
+// random delay and compares the file with both versions. The temporary files killed saves
+// leave do not pile up: the next save removes them. TESSERA_CRASH_TRIES sets the number of
+// kills per kind (scripts/crash-saves runs 1,000).
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -105,6 +106,8 @@ TEST_P(CrashSafeSaves, FileIsTheOldOrTheNewOneAfterAKill) {
         if (entry.path().filename().string().rfind('.', 0) == 0) ++result.leftovers;
     std::printf("crash-saves %s: %d kills, %d files whole (old or new), %d temporary files left\n",
                 std::string(nameOf(kind)).c_str(), result.tries, result.oldOrNew, result.leftovers);
+    // Each save removes what the killed saves before it left, so only the last kill's can stay.
+    EXPECT_LE(result.leftovers, 1) << "temporary files of killed saves pile up beside the file";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, CrashSafeSaves, ::testing::ValuesIn(allSaveKinds()),

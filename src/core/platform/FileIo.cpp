@@ -1,7 +1,10 @@
 #include "core/platform/FileIo.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -9,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <random>
+#include <string_view>
 
 namespace tessera {
 
@@ -53,14 +57,80 @@ std::string resolvedTarget(const std::string& path) {
     return result;
 }
 
+// A save's temporary file: ".<name>.tmp<pid>-<counter>-<random>" beside the target.
+std::string temporaryPrefix(const std::string& target) {
+    const auto slash = target.rfind('/');
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    return "." + name + ".tmp";
+}
+
 std::string temporaryName(const std::string& target) {
     static std::atomic<unsigned> counter{0};
     static thread_local std::mt19937 random{std::random_device{}()};
     const auto slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    return folder + "." + name + ".tmp" + std::to_string(::getpid()) + "-" +
+    return folder + temporaryPrefix(target) + std::to_string(::getpid()) + "-" +
            std::to_string(counter++) + "-" + std::to_string(random() % 1000000u);
+}
+
+// The pid in a temporary file's name after its prefix, or 0 when the rest is not
+// "<pid>-<counter>-<random>".
+pid_t pidOfTemporary(std::string_view rest) {
+    long long pid = 0;
+    int dashes = 0;
+    bool digit = false;
+    for (const char c : rest) {
+        if (c == '-' && digit && dashes < 2) {
+            ++dashes;
+            digit = false;
+        } else if (c >= '0' && c <= '9') {
+            if (dashes == 0 && (pid = pid * 10 + (c - '0')) > INT_MAX) return 0;
+            digit = true;
+        } else {
+            return 0;
+        }
+    }
+    return dashes == 2 && digit ? static_cast<pid_t>(pid) : 0;
+}
+
+// When this process saved first, on the clock that file times are taken from: a temporary
+// file last written before then belongs to an earlier save.
+const timespec& firstSaveTime() {
+    static const timespec start = [] {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        return now;
+    }();
+    return start;
+}
+
+bool notAfter(const timespec& a, const timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec <= b.tv_nsec);
+}
+
+// Removes what earlier saves of `target` left when their process died between creating the
+// temporary file and renaming it (a kill, a power cut): files of this temporary-name pattern
+// whose process is gone and that were last written before this process's first save. A
+// save running in another process (one this process cannot see, too) keeps its file.
+void removeStaleTemporaries(const std::string& target) {
+    const std::string prefix = temporaryPrefix(target);
+    const std::string folder = folderOf(target);
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) return;
+    const timespec& start = firstSaveTime();
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) continue;
+        const pid_t pid = pidOfTemporary(name.substr(prefix.size()));
+        if (pid <= 0) continue;
+        if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode) || !notAfter(info.st_mtim, start))
+            continue;
+        ::unlinkat(::dirfd(listing), entry->d_name, 0);
+    }
+    ::closedir(listing);
 }
 
 }  // namespace
@@ -96,6 +166,7 @@ bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     struct stat existing {};
     const bool targetExists = ::stat(target.c_str(), &existing) == 0;
     if (targetExists && !S_ISREG(existing.st_mode)) return false;
+    firstSaveTime();
 
     std::string temporary;
     int fd = -1;
@@ -123,6 +194,7 @@ bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> 
         ::fsync(folderFd);
         ::close(folderFd);
     }
+    removeStaleTemporaries(target);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reads and atomic writes (a temporary file in the same folder, then rename):
-// a failed write never leaves a truncated file behind.
+// a failed write never leaves a truncated file behind. A save also removes the temporary
+// files that earlier saves of the same file left when their process was killed.
 
 #include <cstdint>
 #include <optional>

@@ -5,6 +5,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "core/platform/LittleEndian.h"
@@ -13,10 +16,19 @@ namespace tessera {
 
 namespace {
 
-// Waits until `fd` is ready for `events` or the deadline passes.
+// Waits until `fd` is ready for `events` or `timeoutMs` have passed; a signal handled
+// meanwhile does not end the wait.
 bool waitFor(int fd, short events, int timeoutMs) {
-    pollfd entry{fd, events, 0};
-    return poll(&entry, 1, timeoutMs) == 1 && (entry.revents & events) != 0;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd entry{fd, events, 0};
+        const int ready = poll(&entry, 1, static_cast<int>(std::max<long long>(left, 0)));
+        if (ready < 0 && errno == EINTR) continue;
+        return ready == 1 && (entry.revents & events) != 0;
+    }
 }
 
 }  // namespace
@@ -51,8 +63,13 @@ bool sendInstanceMessage(const std::string& path, const InstanceMessage& message
     if (fd < 0) return false;
     bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     const auto bytes = encodeInstanceMessage(message);
-    ok = ok &&
-         ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    ssize_t sent = -1;
+    if (ok) {
+        do {
+            sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        } while (sent < 0 && errno == EINTR);
+    }
+    ok = ok && sent == static_cast<ssize_t>(bytes.size());
 
     std::array<std::uint8_t, kInstanceAnswerBytes> reply{};
     std::size_t received = 0;
@@ -62,6 +79,7 @@ bool sendInstanceMessage(const std::string& path, const InstanceMessage& message
             break;
         }
         const ssize_t n = ::recv(fd, reply.data() + received, reply.size() - received, 0);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0)
             ok = false;
         else

@@ -4,6 +4,8 @@
 #include <QMetaObject>
 #include <thread>
 
+#include "gui/app/UiThread.h"
+
 namespace tessera {
 
 TransactionRunner::TransactionRunner(QObject* parent) : QObject(parent) {}
@@ -16,7 +18,8 @@ bool TransactionRunner::run(const std::function<void()>& work) {
     QEventLoop loop;
     std::thread worker([&] {
         work();
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&loop, queuedWork([&loop] { loop.quit(); }),
+                                  Qt::QueuedConnection);
     });
     loop.exec();
     worker.join();

@@ -6,6 +6,7 @@
 
 #include "gui/app/CTesseraDlg.h"
 #include "gui/app/PrivateMessages.h"
+#include "gui/app/UiThread.h"
 
 namespace tessera {
 
@@ -20,7 +21,7 @@ void WindowPortBridge::close() {
 void WindowPortBridge::post(std::function<void()> work) {
     std::lock_guard lock(mutex_);
     if (closed_ || !window_) return;
-    QMetaObject::invokeMethod(window_.data(), std::move(work), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(window_.data(), queuedWork(std::move(work)), Qt::QueuedConnection);
 }
 
 void WindowPortBridge::send(std::function<void()> work) {
@@ -28,15 +29,13 @@ void WindowPortBridge::send(std::function<void()> work) {
     {
         std::lock_guard lock(mutex_);
         if (closed_ || !window_) return;
-        QMetaObject::invokeMethod(
-            window_.data(),
-            [this, done, work = std::move(work)] {
-                work();
-                std::lock_guard inner(mutex_);
-                *done = true;
-                changed_.notify_all();
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(window_.data(), queuedWork([this, done, work = std::move(work)] {
+                                      work();
+                                      std::lock_guard inner(mutex_);
+                                      *done = true;
+                                      changed_.notify_all();
+                                  }),
+                                  Qt::QueuedConnection);
     }
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return *done || closed_; });

@@ -1,8 +1,12 @@
 #include "core/platform/Ini.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "ScratchFolder.h"
 #include "core/platform/FileIo.h"
@@ -255,6 +259,52 @@ TEST(FileIo, WriteKeepsPermissionsAndFollowsLinks) {
     struct stat info {};
     ASSERT_EQ(::stat(real.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+// A process that has ended: its pid names nobody until the system hands it out again.
+pid_t endedProcess() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+// A save removes the temporary files that killed saves of the same file left, and nothing
+// else: not those of a process still running, not those written after this process saved
+// first, not another file's, not a name that only looks like one.
+TEST(FileIo, SaveRemovesTemporaryFilesOfKilledSaves) {
+    ScratchFolder scratch;
+    const std::string file = scratch.write("keep.ini", "old");
+    const std::string dead = std::to_string(endedProcess());
+    ASSERT_TRUE(writeFileAtomically(file, std::string("first save of this process")));
+    const timespec hourAgo{::time(nullptr) - 3600, 0}, inAnHour{::time(nullptr) + 3600, 0};
+
+    struct Case {
+        std::string name;
+        timespec written;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {".keep.ini.tmp" + dead + "-0-123456", hourAgo, true},
+        {".keep.ini.tmp" + dead + "-17-9", hourAgo, true},
+        {".keep.ini.tmp" + std::to_string(::getppid()) + "-0-1", hourAgo, false},  // running
+        {".keep.ini.tmp" + std::to_string(::getpid()) + "-0-1", hourAgo, false},
+        {".keep.ini.tmp" + dead + "-0-1", inAnHour, false},
+        {".other.ini.tmp" + dead + "-0-1", hourAgo, false},
+        {".keep.ini.tmp" + dead + "-0", hourAgo, false},
+        {".keep.ini.tmp" + dead + "-0-1.bak", hourAgo, false},
+        {".keep.ini.tmpnotes", hourAgo, false},
+        {"keep.ini.tmp" + dead + "-0-1", hourAgo, false},
+    };
+    for (const Case& c : cases) {
+        const std::string path = scratch.write(c.name, "left");
+        const timespec times[2] = {c.written, c.written};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
+    ASSERT_TRUE(writeFileAtomically(file, std::string("new")));
+    EXPECT_EQ(ScratchFolder::read(file), "new");
+    for (const Case& c : cases)
+        EXPECT_EQ(std::filesystem::exists(scratch.path(c.name)), !c.removed) << c.name;
 }
 
 TEST(FileIo, ReadsExistsAndMakesFolders) {
