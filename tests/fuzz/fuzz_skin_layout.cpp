@@ -7,6 +7,7 @@
 #include <string>
 
 #include "FuzzScratchFile.h"
+#include "core/platform/Ini.h"
 #include "core/skin/SkinLayout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -16,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const tessera::SkinLayout layout(file);
     (void)layout.backgroundName();
     (void)layout.maskName();
-    if (layout.link("https://example.invalid/").size() > 259) std::abort();
+    // At most 259 characters; a character may take several bytes.
+    const std::string link = layout.link("https://example.invalid/");
+    if (tessera::cutToCharacters(link, 259) != link) std::abort();
     for (const char* key : {"CLOSE", "MIN", "Apply", "1", "KEY_001", "", "SCREEN"}) {
         for (std::string_view section : {tessera::kSkinButtonSection, tessera::kSkinArrowSection}) {
             const tessera::SkinRect r = layout.rect(key, section);
