@@ -53,6 +53,7 @@ void CPngButton::setCaptionFont(const QString& family, int pointSize, bool bold)
     if (pointSize > 0) f.setPointSize(pointSize);
     f.setBold(bold);
     captionFont_ = f;
+    captionCache_.valid = false;
     update();
 }
 
@@ -88,17 +89,33 @@ void CPngButton::setMarked(bool marked) {
     update();
 }
 
-void CPngButton::setKeyColour(std::optional<QColor> colour) {
+void CPngButton::setKeyColour(std::optional<QColor> colour, bool repaint) {
     keyColour_ = colour;
-    update();
+    if (repaint) update();
 }
 
 QSize CPngButton::sizeHint() const {
     return size().isValid() ? size() : QSize(1, 1);
 }
 
+const std::optional<CPngButton::FittedCaption>& CPngButton::cachedCaption() const {
+    const QString shown = text();
+    const QRect room = captionRect();
+    if (!captionCache_.valid || captionCache_.text != shown || captionCache_.rect != room) {
+        captionCache_.text = shown;
+        captionCache_.rect = room;
+        captionCache_.fitted = fittedCaption();
+        captionCache_.valid = true;
+    }
+    return captionCache_.fitted;
+}
+
 void CPngButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    paintButton(p);
+}
+
+void CPngButton::paintButton(QPainter& p) const {
     const ButtonFace face = currentFace();
     const QPixmap& image = faces_.image(face);
     if (!image.isNull()) {
@@ -117,12 +134,14 @@ void CPngButton::paintEvent(QPaintEvent*) {
         p.fillRect(QRect(6, height() - 5, width() - 12, 2), *keyColour_);
     }
     if (marked_) {
+        p.save();
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(kMarkColour);
         p.drawEllipse(QPointF(width() - 9.5, 8.5), 2.5, 2.5);
+        p.restore();
     }
-    if (const auto caption = fittedCaption(); caption && !caption->text.isEmpty()) {
+    if (const auto& caption = cachedCaption(); caption && !caption->text.isEmpty()) {
         p.setFont(caption->font);
         p.setPen(captionColours_[static_cast<int>(face)]);
         p.drawText(captionRect(), Qt::AlignCenter | Qt::TextSingleLine, caption->text);

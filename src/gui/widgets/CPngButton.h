@@ -9,10 +9,13 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QFont>
 #include <array>
 #include <optional>
 
 #include "gui/skin/SkinStateImages.h"
+
+class QPainter;
 
 namespace tessera {
 
@@ -56,12 +59,16 @@ class CPngButton : public QAbstractButton {
     // A key button that carries an assignment shows a small accent mark.
     void setMarked(bool marked);
     bool isMarked() const { return marked_; }
-    // The key's lighting colour over the face; nullopt clears it.
-    void setKeyColour(std::optional<QColor> colour);
+    // The key's lighting colour over the face; nullopt clears it. Without `repaint` the
+    // owner repaints the button itself (with many others at once).
+    void setKeyColour(std::optional<QColor> colour, bool repaint = true);
     std::optional<QColor> keyColour() const { return keyColour_; }
 
     bool isHovered() const { return hovered_; }
     QSize sizeHint() const override;
+
+    // Draws the button as its paint event does, with its top left at the painter's origin.
+    void paintButton(QPainter& p) const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -70,6 +77,10 @@ class CPngButton : public QAbstractButton {
     void changeEvent(QEvent* event) override;
 
   private:
+    // The fitted caption for the current text, font and caption rectangle, kept until one of
+    // them changes: fitting measures the text at every size it tries.
+    const std::optional<FittedCaption>& cachedCaption() const;
+
     ButtonFaces faces_;
     std::array<QColor, kButtonFaceCount> captionColours_;
     std::optional<QFont> captionFont_;
@@ -80,6 +91,13 @@ class CPngButton : public QAbstractButton {
     bool indicatorOn_ = false;
     bool hovered_ = false;
     bool marked_ = false;
+    struct CaptionCache {
+        QString text;
+        QRect rect;
+        std::optional<FittedCaption> fitted;
+        bool valid = false;
+    };
+    mutable CaptionCache captionCache_;
 };
 
 }  // namespace tessera
