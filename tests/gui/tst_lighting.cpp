@@ -14,15 +14,19 @@
 #include "core/device/DeviceLink.h"
 #include "core/keys/ControlIds.h"
 #include "core/keys/KeyTables.h"
+#include "core/lang/LanguageTables.h"
+#include "core/lighting/EffectTable.h"
 #include "core/lighting/KeyColourModel.h"
 #include "core/lighting/LightingBlock.h"
 #include "core/lighting/LightingPanelSwitch.h"
 #include "core/lighting/LightingTransaction.h"
 #include "core/lighting/UserModeFile.h"
+#include "core/platform/Registry.h"
 #include "gui/app/MainWindowContext.h"
 #include "gui/app/MainWindowControls.h"
 #include "gui/app/MainWindowEvents.h"
 #include "gui/app/MessageBoxes.h"
+#include "gui/app/PrivateMessages.h"
 #include "gui/app/TransactionRunner.h"
 #include "gui/keys/KeyButtonPanel.h"
 #include "gui/lighting/ColourPickerButton.h"
@@ -161,6 +165,7 @@ class TestLighting : public QObject {
     void defaultButtonRestoresTheLightingDefaults();
     void storedOpenPanelHasItsSwitch();
     void previewRunsOnlyWhileOpenAndShown();
+    void textsFollowTheLanguage();
     void flipViewToggles();
     void badInputIsShownSanely();
 };
@@ -564,6 +569,52 @@ void TestLighting::previewRunsOnlyWhileOpenAndShown() {
     QTest::mouseClick(f.control(control::kPanelSwitch), Qt::LeftButton);
     QVERIFY(!f.panel->previewRunning());
     QVERIFY(!a->keyColour().has_value());
+}
+
+// The program's language changes while the panel is open: the switch's caption, every label
+// and the effect list's names come from the new language's tables.
+void TestLighting::textsFollowTheLanguage() {
+    Fixture f;
+    QVERIFY(f.started);
+    f.openPanel();
+    QTRY_VERIFY(f.panel->isOpen());
+    const LanguageTables& lang = f.h.app->lang;
+    const int before = lang.languageIndex();
+    const int after = before == 1 ? 0 : 1;  // Simplified Chinese, or English from it
+    const std::pair<int, const char*> labels[] = {
+        {control::kPanelSwitchLabel, "Deng"},  {control::kBrightnessLabel, "Light"},
+        {control::kSpeedLabel, "Speed"},       {control::kDirectionLabel, "FX"},
+        {control::kMainColourLabel, "Color"},  {control::kMultiColourLabel, "DC"},
+        {control::kPaintColourLabel, "Color"}, {control::kBaseColourLabel, "JColor"},
+        {control::kToolLabel, "Tool"},
+    };
+    auto* list = f.control<QComboBox>(control::kEffectList);
+    const EffectTable table = f.h.window->context().lighting.effectTable();
+    QCOMPARE(list->count(), table.size());
+    auto effectName = [&](int listIndex, int language) {
+        return QString::fromStdString(
+            lang.modeName(std::to_string(table.effectAt(listIndex)), language));
+    };
+    for (const auto& [id, key] : labels) {
+        QCOMPARE(f.control<QLabel>(id)->text(),
+                 QString::fromStdString(lang.lightText(key, before)));
+        QVERIFY2(lang.lightText(key, before) != lang.lightText(key, after), key);
+    }
+    for (int i = 0; i < list->count(); ++i) {
+        QCOMPARE(list->itemText(i), effectName(i, before));
+        QVERIFY(effectName(i, before) != effectName(i, after));
+    }
+
+    // As the program's settings switch it: the stored choice, then the message.
+    f.h.app->registry.writeDword(kAppKeyPath, "dwLanguageId", kSupportedLanguageIds[after]);
+    QCOMPARE(f.h.window->dispatch(msg::kLang, msg::kLangTag, static_cast<quint32>(after)), 1u);
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    for (const auto& [id, key] : labels) {
+        QCOMPARE(f.control<QLabel>(id)->text(), QString::fromStdString(lang.lightText(key, after)));
+    }
+    QCOMPARE(list->count(), table.size());
+    for (int i = 0; i < list->count(); ++i) QCOMPARE(list->itemText(i), effectName(i, after));
+    QVERIFY(f.panel->isOpen());
 }
 
 void TestLighting::flipViewToggles() {
