@@ -560,6 +560,10 @@ void TestLighting::previewRunsOnlyWhileOpenAndShown() {
     const QColor first = *a->keyColour();
     QCOMPARE(esc->keyColour(), a->keyColour());
     QTRY_VERIFY(a->keyColour() != std::optional<QColor>(first));
+    // The window shows it: the brighter edge at the key's foot is in the key's colour.
+    const QImage shown = f.h.window->grab().toImage();
+    const QPoint foot(a->geometry().center().x(), a->geometry().bottom() - 4);
+    QCOMPARE(QColor(shown.pixel(foot)), *a->keyColour());
     // Hidden, the timer sleeps; shown again, it runs.
     f.h.window->hide();
     QVERIFY(!f.panel->previewRunning());

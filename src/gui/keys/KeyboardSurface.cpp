@@ -27,13 +27,7 @@ KeyboardSurface::KeyboardSurface(QWidget& window, std::vector<CPngButton*> keys)
 
 void KeyboardSurface::repaintArea(const QRect& area) {
     const QRect local = area.translated(-pos()) & rect();
-    if (local.isEmpty()) return;
-    QRegion strips;
-    for (int top = local.top(); top <= local.bottom(); top += kStripRows) {
-        strips +=
-            QRect(local.left(), top, local.width(), std::min(kStripRows, local.bottom() - top + 1));
-    }
-    update(strips);
+    if (!local.isEmpty()) update(local);
 }
 
 void KeyboardSurface::paintEvent(QPaintEvent* event) {
@@ -41,13 +35,8 @@ void KeyboardSurface::paintEvent(QPaintEvent* event) {
     const auto* dialog = qobject_cast<const CBaseDialog*>(parentWidget());
     if (dialog && !dialog->shapedBackground().isNull()) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect& part : event->region()) {
-            for (int top = part.top(); top <= part.bottom(); top += kStripRows) {
-                const QRect strip(part.left(), top, part.width(),
-                                  std::min(kStripRows, part.bottom() - top + 1));
-                p.drawImage(strip.topLeft(), dialog->shapedBackground(), strip.translated(pos()));
-            }
-        }
+        for (const QRect& part : event->region())
+            p.drawImage(part.topLeft(), dialog->shapedBackground(), part.translated(pos()));
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     const QRect dirty = event->rect();
@@ -55,9 +44,7 @@ void KeyboardSurface::paintEvent(QPaintEvent* event) {
         if (key->isHidden()) continue;
         const QRect place = key->geometry().translated(-pos());
         if (!place.intersects(dirty)) continue;
-        p.translate(place.topLeft());
-        key->paintButton(p);
-        p.translate(-place.topLeft());
+        key->paintButton(p, place.topLeft());
     }
 }
 

@@ -115,24 +115,38 @@ void CPngButton::paintEvent(QPaintEvent*) {
     paintButton(p);
 }
 
-void CPngButton::paintButton(QPainter& p) const {
+void CPngButton::paintButton(QPainter& p, QPoint at) const {
     const ButtonFace face = currentFace();
     const QPixmap& image = faces_.image(face);
     if (!image.isNull()) {
         const QRect source(faces_.origin - QPoint(1, 1), size());
-        p.drawPixmap(rect(), image, source);
+        p.drawPixmap(QRect(at, size()), image, source);
     }
     if (keyColour_) {
-        // The key's light, as a wash over the cap and a brighter edge at its foot. Plain
-        // rectangles: the lighting preview repaints every key twenty times a second.
+        // The key's light, as a wash over the cap (its corner pixels left out) and a brighter
+        // edge at its foot. The wash is filled into an image of its own and laid over the
+        // face: Qt blends an image far faster than a translucent fill, to the same pixels,
+        // and the lighting preview repaints every key twenty times a second.
         QColor wash = *keyColour_;
         wash.setAlpha(95);
         const QRect cap = rect().adjusted(4, 3, -4, -6);
-        p.fillRect(cap.adjusted(1, 0, -1, 0), wash);
-        p.fillRect(QRect(cap.left(), cap.top() + 1, 1, cap.height() - 2), wash);
-        p.fillRect(QRect(cap.right(), cap.top() + 1, 1, cap.height() - 2), wash);
-        p.fillRect(QRect(6, height() - 5, width() - 12, 2), *keyColour_);
+        if (!cap.isEmpty()) {
+            if (washImage_.size() != cap.size())
+                washImage_ = QImage(cap.size(), QImage::Format_ARGB32_Premultiplied);
+            washImage_.fill(wash);
+            const int right = cap.width() - 1;
+            const int bottom = cap.height() - 1;
+            for (const QPoint corner :
+                 {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)})
+                washImage_.setPixel(corner, 0);
+            p.drawImage(cap.topLeft() + at, washImage_);
+        }
+        p.fillRect(QRect(at.x() + 6, at.y() + height() - 5, width() - 12, 2), *keyColour_);
     }
+    if (!marked_ && !hasCaption()) return;
+    // The rarer parts, drawn in the button's own coordinates.
+    p.save();
+    p.translate(at);
     if (marked_) {
         p.save();
         p.setRenderHint(QPainter::Antialiasing);
@@ -146,6 +160,7 @@ void CPngButton::paintButton(QPainter& p) const {
         p.setPen(captionColours_[static_cast<int>(face)]);
         p.drawText(captionRect(), Qt::AlignCenter | Qt::TextSingleLine, caption->text);
     }
+    p.restore();
 }
 
 void CPngButton::enterEvent(QEnterEvent* event) {

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <array>
 #include <optional>
 
@@ -67,8 +68,8 @@ class CPngButton : public QAbstractButton {
     bool isHovered() const { return hovered_; }
     QSize sizeHint() const override;
 
-    // Draws the button as its paint event does, with its top left at the painter's origin.
-    void paintButton(QPainter& p) const;
+    // Draws the button as its paint event does, with its top left at `at`.
+    void paintButton(QPainter& p, QPoint at = {}) const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -80,6 +81,7 @@ class CPngButton : public QAbstractButton {
     // The fitted caption for the current text, font and caption rectangle, kept until one of
     // them changes: fitting measures the text at every size it tries.
     const std::optional<FittedCaption>& cachedCaption() const;
+    bool hasCaption() const { return captionFont_ && !text().isEmpty(); }
 
     ButtonFaces faces_;
     std::array<QColor, kButtonFaceCount> captionColours_;
@@ -98,6 +100,7 @@ class CPngButton : public QAbstractButton {
         bool valid = false;
     };
     mutable CaptionCache captionCache_;
+    mutable QImage washImage_;  // the key colour's wash, refilled at every paint
 };
 
 }  // namespace tessera
