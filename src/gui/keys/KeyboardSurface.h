@@ -3,7 +3,7 @@
 // buttons, lets every mouse event through to them and draws the window's background and every
 // key button under it in one paint. Whatever a button asks to repaint reaches the surface,
 // which draws the button as it is now; a change of many key colours at once becomes a single
-// repaint of a few strips instead of one repaint per button, so the lighting preview's
+// repaint of one rectangle instead of one repaint per button, so the lighting preview's
 // twenty frames a second stay cheap.
 
 #include <QRect>
@@ -17,14 +17,10 @@ class CPngButton;
 class KeyboardSurface : public QWidget {
     Q_OBJECT
   public:
-    // Rows taller than this are repainted in several strips: a tall draw is handed to worker
-    // threads, which costs more than it saves on the preview's small frames.
-    static constexpr int kStripRows = 64;
-
     // Covers `keys` (children of `window`, already placed) and stacks itself just above them.
     KeyboardSurface(QWidget& window, std::vector<CPngButton*> keys);
 
-    // Repaints `area` (in the window's coordinates) in strips.
+    // Repaints `area` (in the window's coordinates) with whatever lies in it.
     void repaintArea(const QRect& area);
 
   protected:
