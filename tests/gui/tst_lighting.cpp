@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QtTest>
 #include <filesystem>
@@ -166,6 +167,7 @@ class TestLighting : public QObject {
     void storedOpenPanelHasItsSwitch();
     void previewRunsOnlyWhileOpenAndShown();
     void textsFollowTheLanguage();
+    void keyButtonChangesAreRepainted();
     void flipViewToggles();
     void badInputIsShownSanely();
 };
@@ -619,6 +621,45 @@ void TestLighting::textsFollowTheLanguage() {
     QCOMPARE(list->count(), table.size());
     for (int i = 0; i < list->count(); ++i) QCOMPARE(list->itemText(i), effectName(i, after));
     QVERIFY(f.panel->isOpen());
+}
+
+// The key buttons are drawn by the keyboard surface above them: a change of a button's face,
+// mark or caption repaints its place there, or the window would go on showing the old one.
+void TestLighting::keyButtonChangesAreRepainted() {
+    Fixture f;
+    QVERIFY(f.started);
+    auto* surface = f.h.window->findChild<QWidget*>(QStringLiteral("keyboardSurface"));
+    QVERIFY(surface);
+    CPngButton* a = (&f.h.window->controls().keys())->button(kKeyA);
+    CPngButton* g1 = (&f.h.window->controls().keys())->button(kGKey1);
+    struct PaintCounter : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } counter;
+    surface->installEventFilter(&counter);
+    const struct {
+        const char* name;
+        CPngButton* key;
+        std::function<void()> change;
+    } changes[] = {
+        {"mark", a, [&] { a->setMarked(!a->isMarked()); }},
+        {"selection", a, [&] { a->setSelected(!a->isSelected()); }},
+        {"disabled", a, [&] { a->setEnabled(!a->isEnabled()); }},
+        {"caption", g1, [&] { g1->setText(QStringLiteral("Z9")); }},
+        {"press", a, [&] { QTest::mousePress(a, Qt::LeftButton); }},
+        {"release", a, [&] { QTest::mouseRelease(a, Qt::LeftButton); }},
+    };
+    for (const auto& c : changes) {
+        QCoreApplication::processEvents();
+        counter.painted = QRegion();
+        c.change();
+        const QRect place = c.key->geometry().translated(-surface->pos());
+        QTRY_VERIFY2(counter.painted.contains(place.center()), c.name);
+    }
 }
 
 void TestLighting::flipViewToggles() {

@@ -18,6 +18,7 @@ KeyboardSurface::KeyboardSurface(QWidget& window, std::vector<CPngButton*> keys)
     QRect area;
     for (const CPngButton* key : keys_) area |= key->geometry();
     setGeometry(area);
+    for (CPngButton* key : keys_) key->setDrawnBy(this);
     if (!keys_.empty()) {
         // Above the key buttons, below every control created after them.
         stackUnder(keys_.back());

@@ -17,7 +17,8 @@ class CPngButton;
 class KeyboardSurface : public QWidget {
     Q_OBJECT
   public:
-    // Covers `keys` (children of `window`, already placed) and stacks itself just above them.
+    // Covers `keys` (children of `window`, placed by the skin, where they stay) and stacks
+    // itself just above them.
     KeyboardSurface(QWidget& window, std::vector<CPngButton*> keys);
 
     // Repaints `area` (in the window's coordinates) with whatever lies in it.

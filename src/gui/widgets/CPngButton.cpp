@@ -20,7 +20,7 @@ CPngButton::CPngButton(QWidget* parent) : QAbstractButton(parent) {
 
 void CPngButton::setFaces(const ButtonFaces& faces) {
     faces_ = faces;
-    update();
+    repaintFace();
 }
 
 ButtonFace CPngButton::currentFace() const {
@@ -35,17 +35,17 @@ ButtonFace CPngButton::currentFace() const {
 void CPngButton::setSelected(bool selected) {
     if (selected_ == selected) return;
     selected_ = selected;
-    update();
+    repaintFace();
 }
 
 void CPngButton::setTwoState(bool twoState) {
     twoState_ = twoState;
-    update();
+    repaintFace();
 }
 
 void CPngButton::setIndicatorOn(bool on) {
     indicatorOn_ = on;
-    update();
+    repaintFace();
 }
 
 void CPngButton::setCaptionFont(const QString& family, int pointSize, bool bold) {
@@ -54,12 +54,12 @@ void CPngButton::setCaptionFont(const QString& family, int pointSize, bool bold)
     f.setBold(bold);
     captionFont_ = f;
     captionCache_.valid = false;
-    update();
+    repaintFace();
 }
 
 void CPngButton::setCaptionRect(const QRect& rect) {
     captionRect_ = rect;
-    update();
+    repaintFace();
 }
 
 QRect CPngButton::captionRect() const {
@@ -80,18 +80,18 @@ std::optional<CPngButton::FittedCaption> CPngButton::fittedCaption() const {
 
 void CPngButton::setCaptionColor(ButtonFace face, const QColor& colour) {
     captionColours_[static_cast<int>(face)] = colour;
-    update();
+    repaintFace();
 }
 
 void CPngButton::setMarked(bool marked) {
     if (marked_ == marked) return;
     marked_ = marked;
-    update();
+    repaintFace();
 }
 
 void CPngButton::setKeyColour(std::optional<QColor> colour, bool repaint) {
     keyColour_ = colour;
-    if (repaint) update();
+    if (repaint) repaintFace();
 }
 
 QSize CPngButton::sizeHint() const {
@@ -163,20 +163,56 @@ void CPngButton::paintButton(QPainter& p, QPoint at) const {
     p.restore();
 }
 
+void CPngButton::setDrawnBy(QWidget* surface) {
+    drawnBy_ = surface;
+}
+
+void CPngButton::setText(const QString& text) {
+    QAbstractButton::setText(text);
+    repaintFace();
+}
+
+void CPngButton::repaintFace() {
+    if (drawnBy_)
+        drawnBy_->update(geometry().translated(-drawnBy_->pos()));
+    else
+        update();
+}
+
+bool CPngButton::event(QEvent* event) {
+    const bool handled = QAbstractButton::event(event);
+    // Pressing, releasing and dragging change the face without a call of ours.
+    if (drawnBy_) {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Show:
+            case QEvent::Hide:
+                repaintFace();
+                break;
+            default:
+                break;
+        }
+    }
+    return handled;
+}
+
 void CPngButton::enterEvent(QEnterEvent* event) {
     hovered_ = true;
-    update();
+    repaintFace();
     QAbstractButton::enterEvent(event);
 }
 
 void CPngButton::leaveEvent(QEvent* event) {
     hovered_ = false;
-    update();
+    repaintFace();
     QAbstractButton::leaveEvent(event);
 }
 
 void CPngButton::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::EnabledChange) update();
+    if (event->type() == QEvent::EnabledChange) repaintFace();
     QAbstractButton::changeEvent(event);
 }
 

@@ -68,16 +68,24 @@ class CPngButton : public QAbstractButton {
     bool isHovered() const { return hovered_; }
     QSize sizeHint() const override;
 
+    // Another widget above this one draws it (a sibling covering it, see paintButton): every
+    // change of the face asks that widget to repaint the button's place instead.
+    void setDrawnBy(QWidget* surface);
+    // The caption; repaints the button where it is drawn.
+    void setText(const QString& text);
+
     // Draws the button as its paint event does, with its top left at `at`.
     void paintButton(QPainter& p, QPoint at = {}) const;
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:
+    void repaintFace();
     // The fitted caption for the current text, font and caption rectangle, kept until one of
     // them changes: fitting measures the text at every size it tries.
     const std::optional<FittedCaption>& cachedCaption() const;
@@ -93,6 +101,7 @@ class CPngButton : public QAbstractButton {
     bool indicatorOn_ = false;
     bool hovered_ = false;
     bool marked_ = false;
+    QWidget* drawnBy_ = nullptr;
     struct CaptionCache {
         QString text;
         QRect rect;
