@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QtTest>
 #include <filesystem>
@@ -14,15 +15,19 @@
 #include "core/device/DeviceLink.h"
 #include "core/keys/ControlIds.h"
 #include "core/keys/KeyTables.h"
+#include "core/lang/LanguageTables.h"
+#include "core/lighting/EffectTable.h"
 #include "core/lighting/KeyColourModel.h"
 #include "core/lighting/LightingBlock.h"
 #include "core/lighting/LightingPanelSwitch.h"
 #include "core/lighting/LightingTransaction.h"
 #include "core/lighting/UserModeFile.h"
+#include "core/platform/Registry.h"
 #include "gui/app/MainWindowContext.h"
 #include "gui/app/MainWindowControls.h"
 #include "gui/app/MainWindowEvents.h"
 #include "gui/app/MessageBoxes.h"
+#include "gui/app/PrivateMessages.h"
 #include "gui/app/TransactionRunner.h"
 #include "gui/keys/KeyButtonPanel.h"
 #include "gui/lighting/ColourPickerButton.h"
@@ -161,6 +166,8 @@ class TestLighting : public QObject {
     void defaultButtonRestoresTheLightingDefaults();
     void storedOpenPanelHasItsSwitch();
     void previewRunsOnlyWhileOpenAndShown();
+    void textsFollowTheLanguage();
+    void keyButtonChangesAreRepainted();
     void flipViewToggles();
     void badInputIsShownSanely();
 };
@@ -555,6 +562,10 @@ void TestLighting::previewRunsOnlyWhileOpenAndShown() {
     const QColor first = *a->keyColour();
     QCOMPARE(esc->keyColour(), a->keyColour());
     QTRY_VERIFY(a->keyColour() != std::optional<QColor>(first));
+    // The window shows it: the brighter edge at the key's foot is in the key's colour.
+    const QImage shown = f.h.window->grab().toImage();
+    const QPoint foot(a->geometry().center().x(), a->geometry().bottom() - 4);
+    QCOMPARE(QColor(shown.pixel(foot)), *a->keyColour());
     // Hidden, the timer sleeps; shown again, it runs.
     f.h.window->hide();
     QVERIFY(!f.panel->previewRunning());
@@ -564,6 +575,91 @@ void TestLighting::previewRunsOnlyWhileOpenAndShown() {
     QTest::mouseClick(f.control(control::kPanelSwitch), Qt::LeftButton);
     QVERIFY(!f.panel->previewRunning());
     QVERIFY(!a->keyColour().has_value());
+}
+
+// The program's language changes while the panel is open: the switch's caption, every label
+// and the effect list's names come from the new language's tables.
+void TestLighting::textsFollowTheLanguage() {
+    Fixture f;
+    QVERIFY(f.started);
+    f.openPanel();
+    QTRY_VERIFY(f.panel->isOpen());
+    const LanguageTables& lang = f.h.app->lang;
+    const int before = lang.languageIndex();
+    const int after = before == 1 ? 0 : 1;  // Simplified Chinese, or English from it
+    const std::pair<int, const char*> labels[] = {
+        {control::kPanelSwitchLabel, "Deng"},  {control::kBrightnessLabel, "Light"},
+        {control::kSpeedLabel, "Speed"},       {control::kDirectionLabel, "FX"},
+        {control::kMainColourLabel, "Color"},  {control::kMultiColourLabel, "DC"},
+        {control::kPaintColourLabel, "Color"}, {control::kBaseColourLabel, "JColor"},
+        {control::kToolLabel, "Tool"},
+    };
+    auto* list = f.control<QComboBox>(control::kEffectList);
+    const EffectTable table = f.h.window->context().lighting.effectTable();
+    QCOMPARE(list->count(), table.size());
+    auto effectName = [&](int listIndex, int language) {
+        return QString::fromStdString(
+            lang.modeName(std::to_string(table.effectAt(listIndex)), language));
+    };
+    for (const auto& [id, key] : labels) {
+        QCOMPARE(f.control<QLabel>(id)->text(),
+                 QString::fromStdString(lang.lightText(key, before)));
+        QVERIFY2(lang.lightText(key, before) != lang.lightText(key, after), key);
+    }
+    for (int i = 0; i < list->count(); ++i) {
+        QCOMPARE(list->itemText(i), effectName(i, before));
+        QVERIFY(effectName(i, before) != effectName(i, after));
+    }
+
+    // As the program's settings switch it: the stored choice, then the message.
+    f.h.app->registry.writeDword(kAppKeyPath, "dwLanguageId", kSupportedLanguageIds[after]);
+    QCOMPARE(f.h.window->dispatch(msg::kLang, msg::kLangTag, static_cast<quint32>(after)), 1u);
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    for (const auto& [id, key] : labels) {
+        QCOMPARE(f.control<QLabel>(id)->text(), QString::fromStdString(lang.lightText(key, after)));
+    }
+    QCOMPARE(list->count(), table.size());
+    for (int i = 0; i < list->count(); ++i) QCOMPARE(list->itemText(i), effectName(i, after));
+    QVERIFY(f.panel->isOpen());
+}
+
+// The key buttons are drawn by the keyboard surface above them: a change of a button's face,
+// mark or caption repaints its place there, or the window would go on showing the old one.
+void TestLighting::keyButtonChangesAreRepainted() {
+    Fixture f;
+    QVERIFY(f.started);
+    auto* surface = f.h.window->findChild<QWidget*>(QStringLiteral("keyboardSurface"));
+    QVERIFY(surface);
+    CPngButton* a = (&f.h.window->controls().keys())->button(kKeyA);
+    CPngButton* g1 = (&f.h.window->controls().keys())->button(kGKey1);
+    struct PaintCounter : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } counter;
+    surface->installEventFilter(&counter);
+    const struct {
+        const char* name;
+        CPngButton* key;
+        std::function<void()> change;
+    } changes[] = {
+        {"mark", a, [&] { a->setMarked(!a->isMarked()); }},
+        {"selection", a, [&] { a->setSelected(!a->isSelected()); }},
+        {"disabled", a, [&] { a->setEnabled(!a->isEnabled()); }},
+        {"caption", g1, [&] { g1->setText(QStringLiteral("Z9")); }},
+        {"press", a, [&] { QTest::mousePress(a, Qt::LeftButton); }},
+        {"release", a, [&] { QTest::mouseRelease(a, Qt::LeftButton); }},
+    };
+    for (const auto& c : changes) {
+        QCoreApplication::processEvents();
+        counter.painted = QRegion();
+        c.change();
+        const QRect place = c.key->geometry().translated(-surface->pos());
+        QTRY_VERIFY2(counter.painted.contains(place.center()), c.name);
+    }
 }
 
 void TestLighting::flipViewToggles() {

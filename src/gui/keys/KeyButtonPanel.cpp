@@ -5,6 +5,7 @@
 #include "core/keys/KeyCodes.h"
 #include "core/profiles/KeyButtonTooltip.h"
 #include "core/profiles/WorkingProfile.h"
+#include "gui/keys/KeyboardSurface.h"
 #include "gui/skin/SkinPlacement.h"
 #include "gui/widgets/CPngButton.h"
 
@@ -22,6 +23,15 @@ KeyButtonPanel::KeyButtonPanel(QWidget& window, const CIniFile& ini, const SkinS
         g->setCaptionFont(CPngButton::defaultCaptionFamily(), 8, true);
     }
     add(window, kFnControlId, QStringLiteral("KEY_FN"), ini, images);
+    lowestId_ = buttons_.begin()->first;
+    byId_.assign(static_cast<std::size_t>(buttons_.rbegin()->first - lowestId_ + 1), nullptr);
+    std::vector<CPngButton*> keys;
+    keys.reserve(buttons_.size());
+    for (const auto& [id, key] : buttons_) {
+        byId_[static_cast<std::size_t>(id - lowestId_)] = key;
+        keys.push_back(key);
+    }
+    surface_ = new KeyboardSurface(window, std::move(keys));
     labelBank(false);
 }
 
@@ -31,8 +41,7 @@ CPngButton* KeyButtonPanel::add(QWidget& window, int controlId, const QString& s
     button->setObjectName(QStringLiteral("control%1").arg(controlId));
     button->setProperty("controlId", controlId);
     placeImageButton(*button, ini, skinKey, images);
-    // Its face covers it whole: the window's background need not be drawn under it first,
-    // which keeps the lighting preview's twenty repaints a second cheap.
+    // Its face covers it whole: the window's background need not be drawn under it first.
     button->setAttribute(Qt::WA_OpaquePaintEvent);
     connect(button, &CPngButton::clicked, this, [this, controlId] { emit keyClicked(controlId); });
     buttons_[controlId] = button;
@@ -40,8 +49,8 @@ CPngButton* KeyButtonPanel::add(QWidget& window, int controlId, const QString& s
 }
 
 CPngButton* KeyButtonPanel::button(int controlId) const {
-    const auto found = buttons_.find(controlId);
-    return found == buttons_.end() ? nullptr : found->second;
+    const auto index = static_cast<std::size_t>(controlId - lowestId_);
+    return controlId < lowestId_ || index >= byId_.size() ? nullptr : byId_[index];
 }
 
 void KeyButtonPanel::showKeyColour(int controlId, std::optional<QColor> colour) {
@@ -49,11 +58,27 @@ void KeyButtonPanel::showKeyColour(int controlId, std::optional<QColor> colour) 
     if (target && target->keyColour() != colour) target->setKeyColour(colour);
 }
 
+void KeyButtonPanel::showKeyColours(std::span<const KeyLight> lights) {
+    QRect changed;
+    for (const KeyLight& light : lights) {
+        CPngButton* target = button(light.controlId);
+        if (!target || target->keyColour() == light.colour) continue;
+        target->setKeyColour(light.colour, false);
+        changed |= target->geometry();
+    }
+    surface_->repaintArea(changed);
+}
+
 void KeyButtonPanel::clearKeyColours() {
+    QRect changed;
     for (const auto& [id, target] : buttons_) {
-        showKeyColour(id, std::nullopt);
+        if (target->keyColour()) {
+            target->setKeyColour(std::nullopt, false);
+            changed |= target->geometry();
+        }
         target->setSelected(false);
     }
+    surface_->repaintArea(changed);
 }
 
 void KeyButtonPanel::refreshButton(int controlId, const WorkingProfile& working,

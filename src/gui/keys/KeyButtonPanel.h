@@ -10,6 +10,8 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "core/keys/KeyTables.h"
 
@@ -19,6 +21,7 @@ namespace tessera {
 
 class CIniFile;
 class CPngButton;
+class KeyboardSurface;
 class LanguageTables;
 class SkinStateImages;
 class WorkingProfile;
@@ -44,6 +47,12 @@ class KeyButtonPanel : public QObject {
 
     // The lighting shown on a key, G or Fn button (nullopt: none); redrawn only on a change.
     void showKeyColour(int controlId, std::optional<QColor> colour);
+    // Many at once, as showKeyColour each, in one repaint of the keyboard.
+    struct KeyLight {
+        int controlId = 0;
+        std::optional<QColor> colour;
+    };
+    void showKeyColours(std::span<const KeyLight> lights);
     // Every button without colour and without selection mark.
     void clearKeyColours();
 
@@ -57,6 +66,10 @@ class KeyButtonPanel : public QObject {
                        int profile, bool bankB, bool colourSelection);
 
     std::map<int, CPngButton*> buttons_;
+    // The same buttons by control id less lowestId_: a lookup a key for every preview frame.
+    std::vector<CPngButton*> byId_;
+    int lowestId_ = 0;
+    KeyboardSurface* surface_ = nullptr;
 };
 
 }  // namespace tessera

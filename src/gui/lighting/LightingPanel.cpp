@@ -623,9 +623,11 @@ void LightingPanel::previewTick() {
     input.multiColour = state.multiColour;
     switch (preview_.previewTick(input)) {
         case PreviewPaint::Colours:
-            for (const PreviewKeyColour& key : preview_.keyColours()) {
-                context_.controls.keys().showKeyColour(key.controlId, toQColor(key.colour));
+            for (std::size_t i = 0; i < previewLights_.size(); ++i) {
+                const PreviewKeyColour& key = preview_.keyColours()[i];
+                previewLights_[i] = {key.controlId, toQColor(key.colour)};
             }
+            context_.controls.keys().showKeyColours(previewLights_);
             keysCleared_ = false;
             break;
         case PreviewPaint::Clear:

@@ -18,6 +18,7 @@
 #include "core/lighting/Colour.h"
 #include "core/lighting/LightingTransaction.h"
 #include "core/lighting/preview/EffectPreview.h"
+#include "gui/keys/KeyButtonPanel.h"
 
 class QComboBox;
 class QLabel;
@@ -157,6 +158,8 @@ class LightingPanel : public QObject {
     CPngButton* rightArrow_ = nullptr;
 
     EffectPreview preview_;
+    // The preview's colours as handed to the key buttons, kept to spare an allocation a tick.
+    std::array<KeyButtonPanel::KeyLight, EffectPreview::kPaintedButtons> previewLights_{};
     QTimer previewTimer_;
     bool keysCleared_ = false;  // the last preview tick left the key buttons without colour
 };

@@ -20,7 +20,7 @@ CPngButton::CPngButton(QWidget* parent) : QAbstractButton(parent) {
 
 void CPngButton::setFaces(const ButtonFaces& faces) {
     faces_ = faces;
-    update();
+    repaintFace();
 }
 
 ButtonFace CPngButton::currentFace() const {
@@ -35,17 +35,17 @@ ButtonFace CPngButton::currentFace() const {
 void CPngButton::setSelected(bool selected) {
     if (selected_ == selected) return;
     selected_ = selected;
-    update();
+    repaintFace();
 }
 
 void CPngButton::setTwoState(bool twoState) {
     twoState_ = twoState;
-    update();
+    repaintFace();
 }
 
 void CPngButton::setIndicatorOn(bool on) {
     indicatorOn_ = on;
-    update();
+    repaintFace();
 }
 
 void CPngButton::setCaptionFont(const QString& family, int pointSize, bool bold) {
@@ -53,12 +53,13 @@ void CPngButton::setCaptionFont(const QString& family, int pointSize, bool bold)
     if (pointSize > 0) f.setPointSize(pointSize);
     f.setBold(bold);
     captionFont_ = f;
-    update();
+    captionCache_.valid = false;
+    repaintFace();
 }
 
 void CPngButton::setCaptionRect(const QRect& rect) {
     captionRect_ = rect;
-    update();
+    repaintFace();
 }
 
 QRect CPngButton::captionRect() const {
@@ -79,70 +80,139 @@ std::optional<CPngButton::FittedCaption> CPngButton::fittedCaption() const {
 
 void CPngButton::setCaptionColor(ButtonFace face, const QColor& colour) {
     captionColours_[static_cast<int>(face)] = colour;
-    update();
+    repaintFace();
 }
 
 void CPngButton::setMarked(bool marked) {
     if (marked_ == marked) return;
     marked_ = marked;
-    update();
+    repaintFace();
 }
 
-void CPngButton::setKeyColour(std::optional<QColor> colour) {
+void CPngButton::setKeyColour(std::optional<QColor> colour, bool repaint) {
     keyColour_ = colour;
-    update();
+    if (repaint) repaintFace();
 }
 
 QSize CPngButton::sizeHint() const {
     return size().isValid() ? size() : QSize(1, 1);
 }
 
+const std::optional<CPngButton::FittedCaption>& CPngButton::cachedCaption() const {
+    const QString shown = text();
+    const QRect room = captionRect();
+    if (!captionCache_.valid || captionCache_.text != shown || captionCache_.rect != room) {
+        captionCache_.text = shown;
+        captionCache_.rect = room;
+        captionCache_.fitted = fittedCaption();
+        captionCache_.valid = true;
+    }
+    return captionCache_.fitted;
+}
+
 void CPngButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    paintButton(p);
+}
+
+void CPngButton::paintButton(QPainter& p, QPoint at) const {
     const ButtonFace face = currentFace();
     const QPixmap& image = faces_.image(face);
     if (!image.isNull()) {
         const QRect source(faces_.origin - QPoint(1, 1), size());
-        p.drawPixmap(rect(), image, source);
+        p.drawPixmap(QRect(at, size()), image, source);
     }
     if (keyColour_) {
-        // The key's light, as a wash over the cap and a brighter edge at its foot. Plain
-        // rectangles: the lighting preview repaints every key twenty times a second.
+        // The key's light, as a wash over the cap (its corner pixels left out) and a brighter
+        // edge at its foot. The wash is filled into an image of its own and laid over the
+        // face: Qt blends an image far faster than a translucent fill, to the same pixels,
+        // and the lighting preview repaints every key twenty times a second.
         QColor wash = *keyColour_;
         wash.setAlpha(95);
         const QRect cap = rect().adjusted(4, 3, -4, -6);
-        p.fillRect(cap.adjusted(1, 0, -1, 0), wash);
-        p.fillRect(QRect(cap.left(), cap.top() + 1, 1, cap.height() - 2), wash);
-        p.fillRect(QRect(cap.right(), cap.top() + 1, 1, cap.height() - 2), wash);
-        p.fillRect(QRect(6, height() - 5, width() - 12, 2), *keyColour_);
+        if (!cap.isEmpty()) {
+            if (washImage_.size() != cap.size())
+                washImage_ = QImage(cap.size(), QImage::Format_ARGB32_Premultiplied);
+            washImage_.fill(wash);
+            const int right = cap.width() - 1;
+            const int bottom = cap.height() - 1;
+            for (const QPoint corner :
+                 {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)})
+                washImage_.setPixel(corner, 0);
+            p.drawImage(cap.topLeft() + at, washImage_);
+        }
+        p.fillRect(QRect(at.x() + 6, at.y() + height() - 5, width() - 12, 2), *keyColour_);
     }
+    if (!marked_ && !hasCaption()) return;
+    // The rarer parts, drawn in the button's own coordinates.
+    p.save();
+    p.translate(at);
     if (marked_) {
+        p.save();
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(kMarkColour);
         p.drawEllipse(QPointF(width() - 9.5, 8.5), 2.5, 2.5);
+        p.restore();
     }
-    if (const auto caption = fittedCaption(); caption && !caption->text.isEmpty()) {
+    if (const auto& caption = cachedCaption(); caption && !caption->text.isEmpty()) {
         p.setFont(caption->font);
         p.setPen(captionColours_[static_cast<int>(face)]);
         p.drawText(captionRect(), Qt::AlignCenter | Qt::TextSingleLine, caption->text);
     }
+    p.restore();
+}
+
+void CPngButton::setDrawnBy(QWidget* surface) {
+    drawnBy_ = surface;
+}
+
+void CPngButton::setText(const QString& text) {
+    QAbstractButton::setText(text);
+    repaintFace();
+}
+
+void CPngButton::repaintFace() {
+    if (drawnBy_)
+        drawnBy_->update(geometry().translated(-drawnBy_->pos()));
+    else
+        update();
+}
+
+bool CPngButton::event(QEvent* event) {
+    const bool handled = QAbstractButton::event(event);
+    // Pressing, releasing and dragging change the face without a call of ours.
+    if (drawnBy_) {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Show:
+            case QEvent::Hide:
+                repaintFace();
+                break;
+            default:
+                break;
+        }
+    }
+    return handled;
 }
 
 void CPngButton::enterEvent(QEnterEvent* event) {
     hovered_ = true;
-    update();
+    repaintFace();
     QAbstractButton::enterEvent(event);
 }
 
 void CPngButton::leaveEvent(QEvent* event) {
     hovered_ = false;
-    update();
+    repaintFace();
     QAbstractButton::leaveEvent(event);
 }
 
 void CPngButton::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::EnabledChange) update();
+    if (event->type() == QEvent::EnabledChange) repaintFace();
     QAbstractButton::changeEvent(event);
 }
 

@@ -9,10 +9,14 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QFont>
+#include <QImage>
 #include <array>
 #include <optional>
 
 #include "gui/skin/SkinStateImages.h"
+
+class QPainter;
 
 namespace tessera {
 
@@ -56,20 +60,37 @@ class CPngButton : public QAbstractButton {
     // A key button that carries an assignment shows a small accent mark.
     void setMarked(bool marked);
     bool isMarked() const { return marked_; }
-    // The key's lighting colour over the face; nullopt clears it.
-    void setKeyColour(std::optional<QColor> colour);
+    // The key's lighting colour over the face; nullopt clears it. Without `repaint` the
+    // owner repaints the button itself (with many others at once).
+    void setKeyColour(std::optional<QColor> colour, bool repaint = true);
     std::optional<QColor> keyColour() const { return keyColour_; }
 
     bool isHovered() const { return hovered_; }
     QSize sizeHint() const override;
 
+    // Another widget above this one draws it (a sibling covering it, see paintButton): every
+    // change of the face asks that widget to repaint the button's place instead.
+    void setDrawnBy(QWidget* surface);
+    // The caption; repaints the button where it is drawn.
+    void setText(const QString& text);
+
+    // Draws the button as its paint event does, with its top left at `at`.
+    void paintButton(QPainter& p, QPoint at = {}) const;
+
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:
+    void repaintFace();
+    // The fitted caption for the current text, font and caption rectangle, kept until one of
+    // them changes: fitting measures the text at every size it tries.
+    const std::optional<FittedCaption>& cachedCaption() const;
+    bool hasCaption() const { return captionFont_ && !text().isEmpty(); }
+
     ButtonFaces faces_;
     std::array<QColor, kButtonFaceCount> captionColours_;
     std::optional<QFont> captionFont_;
@@ -80,6 +101,15 @@ class CPngButton : public QAbstractButton {
     bool indicatorOn_ = false;
     bool hovered_ = false;
     bool marked_ = false;
+    QWidget* drawnBy_ = nullptr;
+    struct CaptionCache {
+        QString text;
+        QRect rect;
+        std::optional<FittedCaption> fitted;
+        bool valid = false;
+    };
+    mutable CaptionCache captionCache_;
+    mutable QImage washImage_;  // the key colour's wash, refilled at every paint
 };
 
 }  // namespace tessera
