@@ -173,7 +173,7 @@ void TestApp::wrongTagThroughTheSocketIsIgnored() {
     QVERIFY(sendInstanceMessage(socket, {msg::kKill, msg::kKillTag, 0}, 5000, &answer));
     QCOMPARE(answer, 1u);
     QVERIFY(first.waitForExit());
-    QCOMPARE(first.exitCode(), 0);
+    QVERIFY2(first.exitCode() == 0, qPrintable(first.standardError()));
 }
 
 void TestApp::signalEndsLikeTheExitCommand_data() {
