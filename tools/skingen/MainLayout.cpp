@@ -361,12 +361,14 @@ std::optional<QRect> iconCaptionRect(const ControlSpec& c) {
     return c.rect.adjusted(MainLayout::kCaptionLeft, 0, -MainLayout::kCaptionRight, 0);
 }
 
-QString iconButtonWithoutCaption(const tessera::SkinLayout& ini,
+QString iconButtonWithoutCaption(const QString& iniPath, const tessera::SkinLayout& ini,
                                  const std::vector<ControlSpec>& placed) {
     for (const ControlSpec& c : placed) {
         if (!iconCaptionRect(c)) continue;
         const tessera::SkinRect r = ini.rect(c.key.toStdString(), "CAPTIONINFO");
-        if (tessera::SkinLayout::isPlaceholder(r)) return c.key;
+        if (tessera::SkinLayout::isPlaceholder(r))
+            return iniPath + ": " + c.key +
+                   " has an icon but no place for its caption in CAPTIONINFO";
     }
     return {};
 }

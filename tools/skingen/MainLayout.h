@@ -56,8 +56,8 @@ std::optional<QRect> iconCaptionRect(const ControlSpec& c);
 // The "CAPTIONINFO" section of a layout file for `controls`, header included.
 QStringList captionInfoLines(const std::vector<ControlSpec>& controls);
 // A layout file that places an icon button without a caption place would have the program
-// write the caption over the icon: the key of the first such button, or nothing.
-QString iconButtonWithoutCaption(const tessera::SkinLayout& ini,
+// write the caption over the icon: the error naming the first such button, or nothing.
+QString iconButtonWithoutCaption(const QString& iniPath, const tessera::SkinLayout& ini,
                                  const std::vector<ControlSpec>& placed);
 
 class MainLayout {

@@ -49,8 +49,8 @@ QString generateProfileSkin(const QString& iniPath, const QString& outDir) {
         c.rect = QRect(r.x, r.y, r.width, r.height);
         placed.push_back(c);
     }
-    if (const QString key = iconButtonWithoutCaption(ini, placed); !key.isEmpty())
-        return iniPath + ": " + key + " has an icon but no place for its caption in CAPTIONINFO";
+    if (QString error = iconButtonWithoutCaption(iniPath, ini, placed); !error.isEmpty())
+        return error;
     const QString background = QString::fromStdString(ini.backgroundName());
     if (background.isEmpty()) return "the layout file " + iniPath + " names no background";
     const QString maskName = QString::fromStdString(ini.maskName());

@@ -79,8 +79,8 @@ QString generateComposite(const QString& iniPath, Writer& out) {
     }
     std::vector<ControlSpec> specs;
     for (const skingen::CompositeControl& c : placed) specs.push_back(c.spec);
-    if (const QString key = skingen::iconButtonWithoutCaption(ini, specs); !key.isEmpty())
-        return iniPath + ": " + key + " has an icon but no place for its caption in CAPTIONINFO";
+    if (QString error = skingen::iconButtonWithoutCaption(iniPath, ini, specs); !error.isEmpty())
+        return error;
     skingen::CompositePainter painter(placed);
     const struct {
         Face face;
@@ -125,9 +125,9 @@ int generate(const QString& iniPath, const QString& outDir, const QString& stamp
         c.rect = toQRect(r);
         placed.push_back(c);
     }
-    if (const QString key = skingen::iconButtonWithoutCaption(ini, placed); !key.isEmpty())
-        return fail(iniPath + ": " + key +
-                    " has an icon but no place for its caption in CAPTIONINFO");
+    if (const QString error = skingen::iconButtonWithoutCaption(iniPath, ini, placed);
+        !error.isEmpty())
+        return fail(error);
     auto sizeOf = [&](const char* key, QSize fallback) {
         tessera::SkinRect r = ini.rect(key);
         return tessera::SkinLayout::isPlaceholder(r) || r.width <= 0 || r.height <= 0
