@@ -113,6 +113,12 @@ bool CompositeLayout::shows(const CompositeControl& c, CompositeSet set) {
     return c.pages == 0 || (c.pages & bit(set)) != 0;
 }
 
+std::vector<ControlSpec> CompositeLayout::allPages(const std::vector<CompositeControl>& controls) {
+    std::vector<ControlSpec> out;
+    for (const CompositeControl& c : controls) out.push_back(c.control);
+    return out;
+}
+
 QString CompositeLayout::iniText() const {
     QStringList out;
     out << "; Key editor skin: the background and shape, and every control's x,y,w,h in pixels."
@@ -125,14 +131,12 @@ QString CompositeLayout::iniText() const {
         << "[BUTTONINFO]";
     for (const CompositeControl& c : controls_)
         out << QStringLiteral("%1=%2,%3,%4,%5")
-                   .arg(c.spec.key)
-                   .arg(c.spec.rect.x())
-                   .arg(c.spec.rect.y())
-                   .arg(c.spec.rect.width())
-                   .arg(c.spec.rect.height());
-    std::vector<ControlSpec> specs;
-    for (const CompositeControl& c : controls_) specs.push_back(c.spec);
-    out << "" << captionInfoLines(specs);
+                   .arg(c.control.key)
+                   .arg(c.control.rect.x())
+                   .arg(c.control.rect.y())
+                   .arg(c.control.rect.width())
+                   .arg(c.control.rect.height());
+    out << "" << captionInfoLines(allPages(controls_));
     return out.join('\n') + '\n';
 }
 

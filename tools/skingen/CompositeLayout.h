@@ -20,7 +20,7 @@ inline constexpr CompositeSet kCompositeSets[] = {CompositeSet::Key, CompositeSe
                                                   CompositeSet::Function};
 
 struct CompositeControl {
-    ControlSpec spec;
+    ControlSpec control;
     unsigned pages;  // bit per CompositeSet the control's surface is drawn in; 0: all
 };
 
@@ -40,6 +40,8 @@ class CompositeLayout {
     // The page button lit in a set's images.
     static QString pageButtonKey(CompositeSet set);
     static bool shows(const CompositeControl& c, CompositeSet set);
+    // The controls of every page, without their pages.
+    static std::vector<ControlSpec> allPages(const std::vector<CompositeControl>& controls);
 
     QString iniText() const;
 

@@ -17,7 +17,7 @@ CompositePainter::CompositePainter(std::vector<CompositeControl> controls)
 QImage CompositePainter::window(CompositeSet set, Face face) const {
     std::vector<ControlSpec> shown;
     for (const CompositeControl& c : controls_) {
-        if (CompositeLayout::shows(c, set)) shown.push_back(c.spec);
+        if (CompositeLayout::shows(c, set)) shown.push_back(c.control);
     }
     const QString lit = CompositeLayout::pageButtonKey(set);
     auto faceOf = [&](const ControlSpec& c) {

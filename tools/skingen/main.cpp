@@ -72,14 +72,14 @@ QString generateComposite(const QString& iniPath, Writer& out) {
     const skingen::CompositeLayout layout;
     std::vector<skingen::CompositeControl> placed;
     for (skingen::CompositeControl c : layout.controls()) {
-        tessera::SkinRect r = ini.rect(c.spec.key.toStdString());
+        tessera::SkinRect r = ini.rect(c.control.key.toStdString());
         if (tessera::SkinLayout::isPlaceholder(r)) continue;
-        c.spec.rect = toQRect(r);
+        c.control.rect = toQRect(r);
         placed.push_back(c);
     }
-    std::vector<ControlSpec> specs;
-    for (const skingen::CompositeControl& c : placed) specs.push_back(c.spec);
-    if (QString error = skingen::iconButtonWithoutCaption(iniPath, ini, specs); !error.isEmpty())
+    if (QString error = skingen::iconButtonWithoutCaption(
+            iniPath, ini, skingen::CompositeLayout::allPages(placed));
+        !error.isEmpty())
         return error;
     skingen::CompositePainter painter(placed);
     const struct {
