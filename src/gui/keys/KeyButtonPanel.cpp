@@ -23,14 +23,9 @@ KeyButtonPanel::KeyButtonPanel(QWidget& window, const CIniFile& ini, const SkinS
         g->setCaptionFont(CPngButton::defaultCaptionFamily(), 8, true);
     }
     add(window, kFnControlId, QStringLiteral("KEY_FN"), ini, images);
-    lowestId_ = buttons_.begin()->first;
-    byId_.assign(static_cast<std::size_t>(buttons_.rbegin()->first - lowestId_ + 1), nullptr);
     std::vector<CPngButton*> keys;
     keys.reserve(buttons_.size());
-    for (const auto& [id, key] : buttons_) {
-        byId_[static_cast<std::size_t>(id - lowestId_)] = key;
-        keys.push_back(key);
-    }
+    for (const auto& [id, key] : buttons_) keys.push_back(key);
     surface_ = new KeyboardSurface(window, std::move(keys));
     labelBank(false);
 }
@@ -49,8 +44,8 @@ CPngButton* KeyButtonPanel::add(QWidget& window, int controlId, const QString& s
 }
 
 CPngButton* KeyButtonPanel::button(int controlId) const {
-    const auto index = static_cast<std::size_t>(controlId - lowestId_);
-    return controlId < lowestId_ || index >= byId_.size() ? nullptr : byId_[index];
+    const auto found = buttons_.find(controlId);
+    return found == buttons_.end() ? nullptr : found->second;
 }
 
 void KeyButtonPanel::showKeyColour(int controlId, std::optional<QColor> colour) {

@@ -66,9 +66,6 @@ class KeyButtonPanel : public QObject {
                        int profile, bool bankB, bool colourSelection);
 
     std::map<int, CPngButton*> buttons_;
-    // The same buttons by control id less lowestId_: a lookup a key for every preview frame.
-    std::vector<CPngButton*> byId_;
-    int lowestId_ = 0;
     KeyboardSurface* surface_ = nullptr;
 };
 
