@@ -15,6 +15,7 @@
 #include <cmath>
 #include <functional>
 
+#include "core/keys/ControlIds.h"
 #include "core/lang/LanguageTables.h"
 #include "core/platform/Registry.h"
 #include "gui/app/ExternalOpener.h"
@@ -304,7 +305,8 @@ class TestLook : public QObject {
             return false;
         });
         MessageBoxes::setDefaultAnswer(MessageBoxes::Answer::Ok);
-        for (int id : {ctl::kLink, ctl::kWebSite, ctl::kWebSite + 1, ctl::kWebSite + 2})
+        for (int id :
+             {control::kLink, control::kWebSite, control::kWebSite + 1, control::kWebSite + 2})
             h.window->onCommand(id);
         QCOMPARE(asked.size(), 4);
         for (const QUrl& url : asked) QCOMPARE(url.scheme(), QStringLiteral("https"));
@@ -312,7 +314,7 @@ class TestLook : public QObject {
 
         asked.clear();
         MessageBoxes::clearShownTexts();
-        h.window->onCommand(ctl::kHelp);
+        h.window->onCommand(control::kHelp);
         QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
         QApplication::sendEvent(h.window.get(), &f1);
         QCOMPARE(asked.size(), 2);
