@@ -30,14 +30,9 @@ std::vector<const CliCommand*> registeredCommands() {
     return list;
 }
 
-const CliCommand* findCommand(std::string_view name) {
-    const auto found = registry().find(name);
-    return found == registry().end() ? nullptr : &found->second;
-}
-
-std::optional<int> parseProfileNumber(std::string_view text) {
-    if (text.size() != 1 || text[0] < '0' || text[0] > '2') return std::nullopt;
-    return text[0] - '0';
+std::string windowProfileNote(int profile) {
+    if (profile < 0 || profile > 2) return "(unknown to the window)";
+    return "(window: Profile " + std::to_string(profile + 1) + ")";
 }
 
 std::string describeDeviceResult(int result) {

@@ -7,14 +7,27 @@
 #include "core/device/DeviceResult.h"
 #include "core/device/NexlinkApi.h"
 #include "core/keys/KeyAssignmentLayer.h"
+#include "core/lang/LanguageTables.h"
+#include "core/platform/InstanceLock.h"
+#include "core/platform/InstanceMessage.h"
+#include "core/platform/PrivateMessages.h"
+#include "core/platform/ProcessLookup.h"
+#include "core/platform/Registry.h"
 
 namespace tessera::cli {
 
-CliContext::CliContext(const CliCommand& command_, std::vector<std::string> args_,
-                       std::optional<int> profile_, PathTable paths_, std::ostream& out_,
-                       std::ostream& err_)
-    : command(command_),
-      args(std::move(args_)),
+namespace {
+
+constexpr const char* kProgramExeName = "tessera";
+// The window answers once it has re-read the keyboard; a busy window answers at once and
+// re-reads when its transaction ends.
+constexpr int kProgramAnswerMs = 10000;
+
+}  // namespace
+
+CliContext::CliContext(std::string commandPath_, std::optional<int> profile_, PathTable paths_,
+                       std::ostream& out_, std::ostream& err_)
+    : commandPath(std::move(commandPath_)),
       profile(profile_),
       paths(std::move(paths_)),
       out(out_),
@@ -65,6 +78,22 @@ DeviceLink* CliContext::openKeyboard() {
     return link_.get();
 }
 
+const LanguageTables& CliContext::lang() {
+    if (!lang_) {
+        registry_ = std::make_unique<Registry>(Registry::forCurrentUser());
+        lang_ = std::make_unique<LanguageTables>(paths.exeFolder, *registry_);
+    }
+    return *lang_;
+}
+
+bool CliContext::notifyRunningProgram() {
+    // The program is the "tessera" next to this tool; it re-reads the keyboard on MSG_PROFILE.
+    const auto instance = findRunningInstance(kProgramExeName, InstanceLock::defaultPath());
+    if (!instance) return false;
+    return sendInstanceMessage(instance->socketPath, {msg::kProfile, msg::kProfileTag, 0},
+                               kProgramAnswerMs);
+}
+
 int CliContext::failure(std::string_view message) {
     err << "tessera-cli: " << message << '\n';
     return kExitFailed;
@@ -77,9 +106,7 @@ int CliContext::deviceFailure(std::string_view what, int result) {
 
 int CliContext::usageError(std::string_view message) {
     err << "tessera-cli: " << message << '\n'
-        << "usage: tessera-cli [--profile P] " << command.name;
-    if (!command.usage.empty()) err << ' ' << command.usage;
-    err << '\n';
+        << "Run 'tessera-cli " << commandPath << " --help' for its forms.\n";
     return kExitUsage;
 }
 

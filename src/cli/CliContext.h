@@ -1,6 +1,6 @@
 #pragma once
-// Everything a command needs: its arguments, the output streams, the program folder and,
-// on demand, the keyboard.
+// Everything a command needs besides its own arguments: the output streams, the program
+// folder and, on demand, the keyboard.
 
 #include <iosfwd>
 #include <memory>
@@ -16,20 +16,21 @@
 
 namespace tessera {
 class DeviceLink;
-}
+class LanguageTables;
+class Registry;
+}  // namespace tessera
 
 namespace tessera::cli {
 
 class CliContext {
   public:
-    CliContext(const CliCommand& command, std::vector<std::string> args, std::optional<int> profile,
-               PathTable paths, std::ostream& out, std::ostream& err);
+    CliContext(std::string commandPath, std::optional<int> profile, PathTable paths,
+               std::ostream& out, std::ostream& err);
     ~CliContext();
 
-    const CliCommand& command;
-    const std::vector<std::string> args;  // after the command name
-    const std::optional<int> profile;     // --profile P, 0..2
-    const PathTable paths;                // the program folder and the per-user files
+    const std::string commandPath;     // e.g. "lighting effect", for messages
+    const std::optional<int> profile;  // --profile P, 0..2
+    const PathTable paths;             // the program folder and the per-user files
     std::ostream& out;
     std::ostream& err;
 
@@ -41,18 +42,26 @@ class CliContext {
     // The information block read by openKeyboard().
     const InfoBlock& info() const { return info_; }
     KeyboardState& state() { return state_; }
+    // The program's language tables, in the user's language.
+    const LanguageTables& lang();
+
+    // Tells the running program, if any, that the keyboard changed, so that its window
+    // re-reads it. True when a program took the message.
+    bool notifyRunningProgram();
 
     // Print "tessera-cli: <message>" on stderr and return kExitFailed.
     int failure(std::string_view message);
     // Print "tessera-cli: <what> failed: <result in words>" and return kExitFailed.
     int deviceFailure(std::string_view what, int result);
-    // Print the message and this command's usage on stderr and return kExitUsage.
+    // Print the message and where to find this command's forms on stderr; kExitUsage.
     int usageError(std::string_view message);
 
   private:
     KeyboardState state_;
     InfoBlock info_;
     std::unique_ptr<DeviceLink> link_;
+    std::unique_ptr<Registry> registry_;
+    std::unique_ptr<LanguageTables> lang_;
     bool openFailed_ = false;
 };
 

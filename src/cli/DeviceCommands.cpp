@@ -1,5 +1,8 @@
 // The keyboard's own state: its information block and the active on-board profile.
 
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
 
@@ -21,46 +24,72 @@ std::string hex4(unsigned value) {
     return text;
 }
 
-int runInfo(CliContext& context) {
-    if (!context.args.empty()) return context.usageError("info takes no arguments");
-    if (!context.openKeyboard()) return kExitFailed;
-    const InfoBlock& info = context.info();
-    std::ostringstream effects;
-    for (int effect : info.effects()) effects << ' ' << effect;
-    context.out << "firmware: " << hex4(info.firmwareVersion()) << '\n'
-                << "active-profile: " << info.activeProfile() << '\n'
-                << "macro-capacity: " << info.macroCapacity() << '\n'
-                << "effects:" << effects.str() << '\n';
-    return kExitOk;
+// "active-profile: 2 (window: Profile 3)", or its JSON fields.
+void printActiveProfile(std::ostream& out, int active) {
+    out << "active-profile: " << active << ' ' << windowProfileNote(active) << '\n';
+}
+void addActiveProfile(nlohmann::json& object, int active) {
+    object["activeProfile"] = active;
+    if (active >= 0 && active <= 2) object["windowProfile"] = active + 1;
 }
 
-int runProfile(CliContext& context) {
-    if (context.args.size() > 1) return context.usageError("profile takes at most one argument");
-    std::optional<int> wanted;
-    if (context.args.size() == 1) {
-        wanted = parseProfileNumber(context.args[0]);
-        if (!wanted) {
-            return context.usageError("the profile must be 0, 1 or 2, not \"" + context.args[0] +
-                                      "\"");
+CommandRunner defineInfo(CLI::App& command) {
+    auto json = std::make_shared<bool>(false);
+    command.add_flag("--json", *json, "print one JSON object");
+    return [json](CliContext& context) {
+        if (!context.openKeyboard()) return kExitFailed;
+        const InfoBlock& info = context.info();
+        if (*json) {
+            nlohmann::json object = {{"firmware", info.firmwareVersion()},
+                                     {"firmwareText", hex4(info.firmwareVersion())}};
+            addActiveProfile(object, info.activeProfile());
+            object["macroCapacity"] = info.macroCapacity();
+            object["effects"] = info.effects();
+            context.out << object.dump(2) << '\n';
+            return kExitOk;
         }
-    }
-    DeviceLink* link = context.openKeyboard();
-    if (!link) return kExitFailed;
-    if (!wanted) {
-        context.out << "active-profile: " << context.info().activeProfile() << '\n';
+        std::ostringstream effects;
+        for (int effect : info.effects()) effects << ' ' << effect;
+        context.out << "firmware: " << hex4(info.firmwareVersion()) << '\n';
+        printActiveProfile(context.out, info.activeProfile());
+        context.out << "macro-capacity: " << info.macroCapacity() << '\n'
+                    << "effects:" << effects.str() << '\n';
         return kExitOk;
-    }
+    };
+}
 
-    const int result = SetActiveProfileIndex(*link, *wanted);
-    if (result != kDeviceOk) return context.deviceFailure("switching the profile", result);
-    context.out << "active-profile: " << *wanted << '\n';
-    return kExitOk;
+CommandRunner defineProfile(CLI::App& command) {
+    auto wanted = std::make_shared<std::optional<int>>();
+    auto json = std::make_shared<bool>(false);
+    command.add_option("N", *wanted, "the profile to switch to: 0, 1 or 2 (the window's 1, 2, 3)")
+        ->check(CLI::Range(0, 2));
+    command.add_flag("--json", *json, "print one JSON object");
+    return [wanted, json](CliContext& context) {
+        DeviceLink* link = context.openKeyboard();
+        if (!link) return kExitFailed;
+        int active = context.info().activeProfile();
+        if (*wanted) {
+            const int result = SetActiveProfileIndex(*link, **wanted);
+            if (result != kDeviceOk) return context.deviceFailure("switching the profile", result);
+            active = **wanted;
+            context.notifyRunningProgram();
+        }
+        if (*json) {
+            nlohmann::json object;
+            addActiveProfile(object, active);
+            context.out << object.dump(2) << '\n';
+        } else {
+            printActiveProfile(context.out, active);
+        }
+        return kExitOk;
+    };
 }
 
 const CliRegistration info{
-    {"info", "", "firmware, active profile, macro capacity and effects", runInfo}};
+    {"info", "firmware, active profile, macro capacity and effects", defineInfo}};
 const CliRegistration profile{
-    {"profile", "[N]", "print, or switch to, the active on-board profile (0, 1 or 2)", runProfile}};
+    {"profile", "print, or switch, the active on-board profile (0..2; the window's 1..3)",
+     defineProfile}};
 
 }  // namespace
 

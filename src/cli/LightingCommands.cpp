@@ -1,16 +1,22 @@
-// Lighting, report rate and user lighting modes of the selected on-board profile. Each
-// setting goes to the keyboard as the lighting panel's control sends it: one transaction.
+// Lighting, report rate, per-key colours and user lighting modes of the selected on-board
+// profile. Each setting goes to the keyboard as the lighting panel's control sends it: one
+// transaction.
 
-#include <cctype>
-#include <charconv>
+#include <CLI/CLI.hpp>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
+#include "cli/KeyArgument.h"
 #include "core/device/DeviceLink.h"
 #include "core/device/DeviceResult.h"
+#include "core/keys/KeyCodes.h"
+#include "core/lighting/ColourButtons.h"
 #include "core/lighting/KeyColourModel.h"
 #include "core/lighting/LightingBlock.h"
 #include "core/lighting/LightingPanelModel.h"
@@ -21,18 +27,7 @@ namespace tessera::cli {
 
 namespace {
 
-// A whole decimal number within [low, high]; empty for anything else.
-std::optional<int> parseNumberIn(const std::string& text, int low, int high) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || ptr != end || value < low || value > high) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-// "RRGGBB" in hexadecimal.
+// "RRGGBB" in hexadecimal; empty for anything else.
 std::optional<Colour> parseColourArgument(const std::string& text) {
     if (text.size() != 6) return std::nullopt;
     const std::optional<std::uint32_t> value = parseHexDigits(text, 6);
@@ -40,6 +35,14 @@ std::optional<Colour> parseColourArgument(const std::string& text) {
     return makeColour(static_cast<std::uint8_t>(*value >> 16),
                       static_cast<std::uint8_t>(*value >> 8), static_cast<std::uint8_t>(*value));
 }
+
+// A CLI11 check for an RRGGBB argument.
+const CLI::Validator kColourCheck(
+    [](std::string& text) {
+        return parseColourArgument(text) ? std::string()
+                                         : "\"" + text + "\" is not a colour RRGGBB in hexadecimal";
+    },
+    "RRGGBB");
 
 std::string colourHex(Colour colour) {
     static const char digits[] = "0123456789abcdef";
@@ -61,8 +64,12 @@ const char* onOff(bool on) {
     return on ? "on" : "off";
 }
 
+const char* triggerWord(const LightingState& s) {
+    return s.gridTrigger ? "grid" : s.singleKeyTrigger ? "single" : "none";
+}
+
 void printState(std::ostream& out, int profile, const LightingState& s) {
-    out << "profile: " << profile << '\n'
+    out << "profile: " << profile << ' ' << windowProfileNote(profile) << '\n'
         << "effect: " << s.effect << '\n'
         << "brightness: " << s.brightness << '\n'
         << "speed: " << s.speed << '\n'
@@ -72,76 +79,30 @@ void printState(std::ostream& out, int profile, const LightingState& s) {
         << "choice: " << s.colourChoice << '\n'
         << "report-rate: " << s.reportRate << '\n'
         << "reactive-multicolor: " << onOff(s.reactiveMultiColour) << '\n'
-        << "trigger: "
-        << (s.gridTrigger        ? "grid"
-            : s.singleKeyTrigger ? "single"
-                                 : "none")
-        << '\n'
+        << "trigger: " << triggerWord(s) << '\n'
         << "stone-color: " << colourHex(s.stoneColour) << '\n'
         << "stone-multicolor: " << onOff(s.stoneMultiColour) << '\n'
         << "ribbon-color: " << colourHex(s.ribbonColour) << '\n'
         << "ribbon-multicolor: " << onOff(s.ribbonMultiColour) << '\n';
 }
 
-// The setting named by the arguments as the transaction its panel control sends, with the
-// line printed after it was written; an error message for bad arguments.
-struct Setting {
-    LightingTransaction transaction;
-    std::string line;
-    std::string usageError;
-    std::string failure;
-};
-
-Setting settingFromArguments(const std::vector<std::string>& args, LightingBlock& block) {
-    const std::string& name = args[0];
-    const bool needsValue = name != "default";
-    if (needsValue && args.size() != 2) return {{}, {}, name + " needs one value", {}};
-    if (!needsValue && args.size() != 1) return {{}, {}, "default takes no value", {}};
-    const std::string value = needsValue ? args[1] : std::string();
-    LightingPanelModel panel(block.state());
-    const auto number = [&](int low, int high) { return parseNumberIn(value, low, high); };
-    const auto badValue = [&](const std::string& expected) {
-        return Setting{{}, {}, name + " must be " + expected + ", not \"" + value + "\"", {}};
-    };
-
-    if (name == "effect") {
-        const auto effect = number(1, 255);
-        if (!effect) return badValue("an effect number 1..255");
-        if (block.effectTable().effectListIndex(*effect) < 0) {
-            return {{}, {}, {}, "the keyboard does not offer effect " + value};
-        }
-        return {panel.selectEffect(*effect), "effect: " + value, {}, {}};
-    }
-    if (name == "brightness") {
-        const auto brightness = number(0, 4);
-        if (!brightness) return badValue("0..4");
-        return {panel.onBrightnessSlider(*brightness), "brightness: " + value, {}, {}};
-    }
-    if (name == "speed") {
-        const auto speed = number(0, 4);
-        if (!speed) return badValue("0..4");
-        return {panel.onSpeedSlider(4 - *speed), "speed: " + value, {}, {}};
-    }
-    if (name == "direction") {
-        if (value != "left" && value != "right") return badValue("left or right");
-        return {panel.onDirection(value == "left"), "direction: " + value, {}, {}};
-    }
-    if (name == "color") {
-        const auto colour = parseColourArgument(value);
-        if (!colour) return badValue("RRGGBB in hexadecimal");
-        return {panel.onMainColourChosen(*colour), "color: " + colourHex(*colour), {}, {}};
-    }
-    if (name == "multicolor") {
-        if (value != "on" && value != "off") return badValue("on or off");
-        return {panel.setMultiColour(value == "on"), "multicolor: " + value, {}, {}};
-    }
-    if (name == "choice") {
-        const auto choice = number(0, 3);
-        if (!choice) return badValue("0..3 (red, yellow, green, blue)");
-        return {panel.onColourChoice(*choice), "choice: " + value, {}, {}};
-    }
-    if (name == "default") return {LightingPanelModel::defaultRecord(), "default: written", {}, {}};
-    return {{}, {}, "unknown lighting setting \"" + name + "\"", {}};
+nlohmann::ordered_json stateJson(int profile, const LightingState& s) {
+    return {{"profile", profile},
+            {"windowProfile", profile + 1},
+            {"effect", s.effect},
+            {"brightness", s.brightness},
+            {"speed", s.speed},
+            {"direction", directionWord(s.direction)},
+            {"multicolor", s.multiColour},
+            {"color", colourHex(s.mainColour)},
+            {"choice", s.colourChoice},
+            {"reportRate", s.reportRate},
+            {"reactiveMulticolor", s.reactiveMultiColour},
+            {"trigger", triggerWord(s)},
+            {"stoneColor", colourHex(s.stoneColour)},
+            {"stoneMulticolor", s.stoneMultiColour},
+            {"ribbonColor", colourHex(s.ribbonColour)},
+            {"ribbonMulticolor", s.ribbonMultiColour}};
 }
 
 // Opens the keyboard and reads the selected profile's lighting as the panel shows it.
@@ -149,77 +110,246 @@ DeviceLink* openWithLighting(CliContext& context, LightingBlock& block) {
     DeviceLink* link = context.openKeyboard();
     if (!link) return nullptr;
     if (block.read(*link) != 0) {
-        context.failure("the keyboard's information block could not be read");
+        context.failure("the keyboard's lighting could not be read");
         return nullptr;
     }
     return link;
 }
 
-int runLighting(CliContext& context) {
-    if (!context.args.empty()) {
-        // Check the words before touching the keyboard, so bad usage never opens it.
-        LightingBlock unused;
-        const Setting check = settingFromArguments(context.args, unused);
-        if (!check.usageError.empty()) return context.usageError(check.usageError);
-    }
-    LightingBlock block;
-    DeviceLink* link = openWithLighting(context, block);
-    if (!link) return kExitFailed;
-    const int profile = link->keyboard().selectedProfile.load();
-    if (context.args.empty()) {
-        printState(context.out, profile, block.state());
+// Sends a panel control's transaction and prints what it did. An empty transaction means
+// the setting is already as asked; `nothingToSend` then says why that is a failure (the
+// effect case) or is empty (nothing to do, which is success).
+int sendSetting(CliContext& context, DeviceLink& link, const LightingTransaction& transaction,
+                const std::string& lines, const std::string& nothingToSend = {}) {
+    if (transaction.empty()) {
+        if (!nothingToSend.empty()) return context.failure(nothingToSend);
+        context.out << lines << " (already set; nothing sent)\n";
         return kExitOk;
     }
-    const Setting setting = settingFromArguments(context.args, block);
-    if (!setting.failure.empty()) return context.failure(setting.failure);
-    const int result = setting.transaction.send(*link);
+    const int result = transaction.send(link);
     if (result != kDeviceOk) return context.deviceFailure("writing the lighting", result);
-    context.out << setting.line << '\n';
+    context.out << lines << '\n';
+    context.notifyRunningProgram();
     return kExitOk;
 }
 
-int runReportRate(CliContext& context) {
-    if (context.args.size() != 1) return context.usageError("report-rate needs one value");
-    const auto rate = parseNumberIn(context.args[0], 0, 3);
-    if (!rate) return context.usageError("the report rate must be 0..3");
-    LightingBlock block;
-    DeviceLink* link = openWithLighting(context, block);
-    if (!link) return kExitFailed;
-    const int result = LightingPanelModel(block.state()).onReportRate(*rate).send(*link);
-    if (result != kDeviceOk) return context.deviceFailure("writing the report rate", result);
-    context.out << "report-rate: " << *rate << '\n';
-    return kExitOk;
-}
+// One lighting setting: its word, its value's description, and what it sends.
+struct LightingSetting {
+    const char* name;
+    const char* help;
+    std::function<void(CLI::Option&)> check;
+    std::function<int(CliContext&, DeviceLink&, LightingBlock&, const std::string&)> apply;
+};
 
-int runUserMode(CliContext& context) {
-    if (context.args.size() != 1) return context.usageError("user-mode needs one value");
-    const auto mode = parseNumberIn(context.args[0], 0, kUserModeCount - 1);
-    if (!mode) return context.usageError("the user mode must be 0..9");
-    DeviceLink* link = context.openKeyboard();
-    if (!link) return kExitFailed;
-    if (!supportsUserModes(context.info().bytes)) {
-        return context.failure("the keyboard offers no user-defined lighting (effect 20)");
+int applyEffect(CliContext& context, DeviceLink& link, LightingBlock& block,
+                const std::string& value) {
+    const int effect = std::stoi(value);
+    if (block.effectTable().effectListIndex(effect) < 0) {
+        return context.failure("the keyboard does not offer effect " + value + "; it offers " +
+                               "the effects that 'tessera-cli info' lists");
     }
-    seedUserModeFiles(context.paths);
-    const int profile = link->keyboard().selectedProfile.load();
-    KeyColourModel colours(context.paths);
-    const int result = colours.selectUserMode(profile, *mode).send(*link);
-    if (result != kDeviceOk) return context.deviceFailure("sending the colour page", result);
-    colours.loadUserModeNames(profile);
-    context.out << "user-mode: " << *mode << " " << colours.modeNames()[*mode] << '\n';
-    return kExitOk;
+    LightingPanelModel panel(block.state());
+    // Selecting an effect that the panel sends nothing for would leave the keyboard as it is.
+    return sendSetting(context, link, panel.selectEffect(effect), "effect: " + value,
+                       "effect " + value +
+                           " cannot be selected: the keyboard lists it, but selecting it writes "
+                           "nothing, so the keyboard would keep effect " +
+                           std::to_string(block.state().effect));
+}
+
+const LightingSetting kSettings[] = {
+    {"effect", "the effect number, one of those 'info' lists",
+     [](CLI::Option& o) { o.check(CLI::Range(1, 255)); }, applyEffect},
+    {"brightness", "0..4", [](CLI::Option& o) { o.check(CLI::Range(0, 4)); },
+     [](CliContext& c, DeviceLink& l, LightingBlock& b, const std::string& v) {
+         return sendSetting(c, l, LightingPanelModel(b.state()).onBrightnessSlider(std::stoi(v)),
+                            "brightness: " + v);
+     }},
+    {"speed", "0..4", [](CLI::Option& o) { o.check(CLI::Range(0, 4)); },
+     [](CliContext& c, DeviceLink& l, LightingBlock& b, const std::string& v) {
+         return sendSetting(c, l, LightingPanelModel(b.state()).onSpeedSlider(4 - std::stoi(v)),
+                            "speed: " + v);
+     }},
+    {"direction", "left or right",
+     [](CLI::Option& o) {
+         o.check(CLI::IsMember({"left", "right"}));
+     },
+     [](CliContext& c, DeviceLink& l, LightingBlock& b, const std::string& v) {
+         return sendSetting(c, l, LightingPanelModel(b.state()).onDirection(v == "left"),
+                            "direction: " + v);
+     }},
+    {"color", "RRGGBB in hexadecimal; a single colour turns multi-colour off",
+     [](CLI::Option& o) { o.check(kColourCheck); },
+     [](CliContext& c, DeviceLink& l, LightingBlock& b, const std::string& v) {
+         const bool wasMulti = b.state().multiColour;
+         const Colour colour = *parseColourArgument(v);
+         return sendSetting(
+             c, l, LightingPanelModel(b.state()).onMainColourChosen(colour),
+             "color: " + colourHex(colour) + "\nmulticolor: off" +
+                 (wasMulti ? " (turned off: the effect now shows this colour)" : ""));
+     }},
+    {"multicolor", "on or off",
+     [](CLI::Option& o) {
+         o.check(CLI::IsMember({"on", "off"}));
+     },
+     [](CliContext& c, DeviceLink& l, LightingBlock& b, const std::string& v) {
+         return sendSetting(c, l, LightingPanelModel(b.state()).setMultiColour(v == "on"),
+                            "multicolor: " + v);
+     }},
+    {"choice", "0..3: red, yellow, green, blue", [](CLI::Option& o) { o.check(CLI::Range(0, 3)); },
+     [](CliContext& c, DeviceLink& l, LightingBlock& b, const std::string& v) {
+         return sendSetting(c, l, LightingPanelModel(b.state()).onColourChoice(std::stoi(v)),
+                            "choice: " + v);
+     }},
+};
+
+CommandRunner defineLighting(CLI::App& command) {
+    command.require_subcommand(0, 1);
+    auto json = std::make_shared<bool>(false);
+    command.add_flag("--json", *json, "print the lighting as one JSON object");
+    auto value = std::make_shared<std::string>();
+    std::map<const CLI::App*, const LightingSetting*> settings;
+    for (const LightingSetting& setting : kSettings) {
+        CLI::App* sub = command.add_subcommand(
+            setting.name, std::string("set the ") + setting.name + ": " + setting.help);
+        setting.check(*sub->add_option("VALUE", *value, setting.help)->required());
+        settings.emplace(sub, &setting);
+    }
+    CLI::App* defaults = command.add_subcommand(
+        "default", "write the default lighting record (the other settings stay)");
+
+    return [json, value, settings, defaults, &command](CliContext& context) {
+        LightingBlock block;
+        DeviceLink* link = openWithLighting(context, block);
+        if (!link) return kExitFailed;
+        const int profile = link->keyboard().selectedProfile.load();
+        const std::vector<CLI::App*> chosen = command.get_subcommands();
+        if (chosen.empty()) {
+            if (*json) {
+                context.out << stateJson(profile, block.state()).dump(2) << '\n';
+            } else {
+                printState(context.out, profile, block.state());
+            }
+            return kExitOk;
+        }
+        if (chosen.front() == defaults) {
+            return sendSetting(context, *link, LightingPanelModel::defaultRecord(),
+                               "default: written");
+        }
+        return settings.at(chosen.front())->apply(context, *link, block, *value);
+    };
+}
+
+CommandRunner defineReportRate(CLI::App& command) {
+    auto rate = std::make_shared<int>(0);
+    command.add_option("N", *rate, "0..3, as the panel's four report-rate buttons")
+        ->required()
+        ->check(CLI::Range(0, 3));
+    return [rate](CliContext& context) {
+        LightingBlock block;
+        DeviceLink* link = openWithLighting(context, block);
+        if (!link) return kExitFailed;
+        return sendSetting(context, *link, LightingPanelModel(block.state()).onReportRate(*rate),
+                           "report-rate: " + std::to_string(*rate));
+    };
+}
+
+CommandRunner defineUserMode(CLI::App& command) {
+    auto mode = std::make_shared<int>(0);
+    auto name = std::make_shared<std::optional<std::string>>();
+    command.add_option("M", *mode, "the user mode 0..9")->required()->check(CLI::Range(0, 9));
+    command
+        .add_option("--name", *name, "rename the mode, as typing in the window's mode list does")
+        ->type_name("NAME");
+    return [mode, name](CliContext& context) {
+        if (*name && (*name)->find_first_of("\r\n") != std::string::npos) {
+            return context.usageError("--name: a mode's name is one line");
+        }
+        DeviceLink* link = context.openKeyboard();
+        if (!link) return kExitFailed;
+        if (!supportsUserModes(context.info().bytes)) {
+            return context.failure("the keyboard offers no user-defined lighting (effect 20)");
+        }
+        seedUserModeFiles(context.paths);
+        const int profile = link->keyboard().selectedProfile.load();
+        KeyColourModel colours(context.paths);
+        const int result = colours.selectUserMode(profile, *mode).send(*link);
+        if (result != kDeviceOk) return context.deviceFailure("sending the colour page", result);
+        colours.loadUserModeNames(profile);
+        if (*name) {
+            colours.renameUserMode(profile, **name);
+            if (UserModeFile::ofProfile(context.paths, profile).names()[*mode] != **name) {
+                return context.failure("the mode was loaded, but its new name could not be saved");
+            }
+        }
+        context.out << "user-mode: " << *mode << " " << colours.modeNames()[*mode] << '\n';
+        context.notifyRunningProgram();
+        return kExitOk;
+    };
+}
+
+CommandRunner definePaint(CLI::App& command) {
+    auto key = std::make_shared<std::string>();
+    auto colourText = std::make_shared<std::string>();
+    command.add_option("KEY", *key, "the key by its name (A, F1, Fn ...) or code (0x01E)")
+        ->required();
+    command.add_option("RRGGBB", *colourText, "the colour in hexadecimal")
+        ->required()
+        ->check(kColourCheck);
+    return [key, colourText](CliContext& context) {
+        // The key's button, as a click with the panel open paints it.
+        int controlId = 0;
+        if (equalsIgnoringCase(*key, "Fn")) {
+            controlId = colourButtons()[kKeyButtons].controlId;
+        } else {
+            std::string problem;
+            const std::optional<KeyCode> code = parseKeyArgument(context.lang(), *key, problem);
+            if (!code) return context.usageError("KEY: " + problem);
+            for (const KeyButton& button : KeyButtonTable) {
+                if (button.key == *code) controlId = button.controlId;
+            }
+            if (controlId == 0) {
+                return context.usageError("KEY: " + *key + " has no colour of its own to paint");
+            }
+        }
+        LightingBlock block;
+        DeviceLink* link = openWithLighting(context, block);
+        if (!link) return kExitFailed;
+        if (block.state().effect != kUserDefinedEffect) {
+            return context.failure(
+                "keys are painted in the user-defined effect only: select it "
+                "first with 'tessera-cli lighting effect 20'");
+        }
+        seedUserModeFiles(context.paths);
+        const int profile = link->keyboard().selectedProfile.load();
+        KeyColourModel colours(context.paths);
+        colours.loadUserMode(profile);
+        // Paint with the paint tool and this colour, then put the user's tool back.
+        const UserModeSettings before = colours.settings();
+        colours.setPaintColour(profile, *parseColourArgument(*colourText));
+        colours.setTool(profile, 0);
+        const LightingTransaction paint = colours.paintKey(profile, controlId, true);
+        colours.setPaintColour(profile, before.paintColour);
+        colours.setTool(profile, before.tool);
+        if (paint.empty()) return context.failure(*key + " cannot be painted");
+        const int result = paint.send(*link);
+        if (result != kDeviceOk) return context.deviceFailure("sending the key's colour", result);
+        context.out << "paint: " << *key << ' ' << colourHex(*parseColourArgument(*colourText))
+                    << '\n';
+        context.notifyRunningProgram();
+        return kExitOk;
+    };
 }
 
 const CliRegistration lighting{
-    {"lighting",
-     "[effect N | brightness N | speed N | direction left|right | color RRGGBB | "
-     "multicolor on|off | choice N | default]",
-     "print, or change, the lighting of the profile", runLighting}};
+    {"lighting", "print, or change, the lighting of the profile", defineLighting}};
 const CliRegistration reportRate{
-    {"report-rate", "N", "set the report rate of the profile (0..3)", runReportRate}};
+    {"report-rate", "set the report rate of the profile (0..3)", defineReportRate}};
 const CliRegistration userMode{
-    {"user-mode", "M", "load user lighting mode M (0..9) of the profile and send its colours",
-     runUserMode}};
+    {"user-mode", "load user lighting mode M (0..9) of the profile and send its colours",
+     defineUserMode}};
+const CliRegistration paint{
+    {"paint", "paint one key in the user-defined effect (20) of the profile", definePaint}};
 
 }  // namespace
 

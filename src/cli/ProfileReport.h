@@ -1,10 +1,12 @@
 #pragma once
-// A profile file in words: the keys of each on-board profile that do something other than
-// their default, and the macros with their actions. As readable text, or as JSON (the
-// format is described in docs/profile-json.md).
+// A profile in words: the keys of each on-board profile that do something other than their
+// default, and the macros with their actions.
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
+
+#include "core/keys/KeyTables.h"
 
 namespace tessera {
 class LanguageTables;
@@ -13,8 +15,21 @@ class WorkingProfile;
 
 namespace tessera::cli {
 
+// "G1".."G9" for the macro keys (bank B's with " (bank B)"), the key's name for slots
+// 1..255, empty for the slots that hold no key.
+std::string slotName(const LanguageTables& lang, KeySlot slot);
+// What the entry at `index` names: a key, a macro, a media function, a keyboard function, or
+// the entry's text. Empty when it names nothing.
+std::string targetOf(const LanguageTables& lang, const WorkingProfile& profile, std::size_t index);
+
+// What the entry at `index` does, e.g. "key Left Ctrl", "macro 2 \"Combo\"".
+std::string describeEntry(const LanguageTables& lang, const WorkingProfile& profile,
+                          std::size_t index);
+
+// The assigned keys of on-board profile p, one "  Name: what it does" line each; their count.
+int printProfileKeys(std::ostream& out, const LanguageTables& lang, const WorkingProfile& profile,
+                     int p);
+// Every profile's assigned keys, then the macros with their actions.
 void printProfileText(std::ostream& out, const LanguageTables& lang, const WorkingProfile& profile);
-void printProfileJson(std::ostream& out, const LanguageTables& lang, const WorkingProfile& profile,
-                      const std::string& filePath);
 
 }  // namespace tessera::cli

@@ -8,6 +8,7 @@
 
 #include <poll.h>
 
+#include "core/device/DeviceSelectors.h"
 #include "nexlink.h"
 
 namespace tessera::nexlink {
@@ -16,6 +17,12 @@ namespace tessera::nexlink {
 struct CollectionId {
     std::uint16_t vendorId = 0, productId = 0, usagePage = 0, usage = 0;
 };
+
+// A collection of a keyboard found by these USB ids, presented under them (the program's
+// selectors name the same ids).
+inline CollectionId collectionOf(const UsbIds& ids, std::uint16_t usagePage, std::uint16_t usage) {
+    return {ids.vendorId, ids.productId, usagePage, usage};
+}
 
 inline bool selectorMatches(const NxSelector& selector, const CollectionId& id) {
     const std::uint32_t mask = selector.matchMask;

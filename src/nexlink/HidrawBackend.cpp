@@ -1,5 +1,8 @@
 #include "HidrawBackend.h"
 
+#include "core/device/KeyboardAccess.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,30 +19,9 @@ namespace {
 constexpr int kReadTimeoutMs = 200;
 constexpr std::size_t kMaxReport = 65;
 
-std::uint16_t idFromEnvironment(const char* name, std::uint16_t fallback) {
-    const char* text = std::getenv(name);
-    if (!text || !*text) return fallback;
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long value = std::strtoul(text, &end, 16);
-    if (errno != 0 || *end != '\0' || value > 0xFFFF) {
-        std::fprintf(stderr, "nexlink: %s=%s is not a hex USB id; using %04x\n", name, text,
-                     fallback);
-        return fallback;
-    }
-    return static_cast<std::uint16_t>(value);
-}
-
-CollectionId presentedAs(std::uint16_t usagePage, std::uint16_t usage) {
-    return {NX_DEFAULT_VENDOR_ID, NX_DEFAULT_PRODUCT_ID, usagePage, usage};
-}
-
 }  // namespace
 
-HidrawBackend::HidrawBackend(BackendSink& sink)
-    : sink_(sink),
-      vendorId_(idFromEnvironment("NEXLINK_VENDOR_ID", NX_DEFAULT_VENDOR_ID)),
-      productId_(idFromEnvironment("NEXLINK_PRODUCT_ID", NX_DEFAULT_PRODUCT_ID)) {}
+HidrawBackend::HidrawBackend(BackendSink& sink, UsbIds ids) : sink_(sink), ids_(ids) {}
 
 HidrawBackend::~HidrawBackend() {
     stop();
@@ -115,7 +97,7 @@ std::string HidrawBackend::deviceKeyOf(const std::string& path) const {
 
 bool HidrawBackend::rescan() {
     std::map<std::string, std::vector<Collection>> found;
-    hid_device_info* list = hid_enumerate(vendorId_, productId_);
+    hid_device_info* list = hid_enumerate(ids_.vendorId, ids_.productId);
     for (hid_device_info* info = list; info; info = info->next) {
         if (!info->path) continue;
         found[deviceKeyOf(info->path)].push_back({info->usage_page, info->usage, info->path});
@@ -125,7 +107,10 @@ bool HidrawBackend::rescan() {
     std::lock_guard lock(mutex_);
     bool changed = false;
     for (auto it = keyboards_.begin(); it != keyboards_.end();) {
-        if (found.count(it->first)) {
+        // A keyboard whose node failed is closed even when a node of the same name is listed
+        // again: it was pulled out and plugged back in between two scans, and the new node
+        // is opened afresh below.
+        if (found.count(it->first) && !nodeFailed(it->second)) {
             ++it;
             continue;
         }
@@ -138,6 +123,13 @@ bool HidrawBackend::rescan() {
         Keyboard& keyboard = keyboards_[key];
         keyboard.collections = std::move(collections);
         openKeyboard(keyboard);
+        if (!configurationOpen(keyboard)) {
+            // A keyboard nobody can talk to is not counted: every transaction would fail. It
+            // is tried again at the next udev event (the rule's "udevadm trigger", a replug).
+            closeKeyboard(keyboard);
+            keyboards_.erase(key);
+            continue;
+        }
         changed = true;
     }
     return changed;
@@ -145,13 +137,17 @@ bool HidrawBackend::rescan() {
 
 void HidrawBackend::reportNoAccess(const std::string& path) {
     if (!reportedNoAccess_.insert(path).second) return;
-    std::fprintf(stderr,
-                 "nexlink: the keyboard at %s may not be opened by this user. Install the udev "
-                 "rule shipped with Tessera (70-tessera-tz740lux.rules, which gives the "
-                 "logged-in user access with TAG+=\"uaccess\"): copy it to /etc/udev/rules.d/, "
-                 "run 'sudo udevadm control --reload-rules && sudo udevadm trigger', then "
-                 "unplug and replug the keyboard.\n",
-                 path.c_str());
+    std::fprintf(stderr, "nexlink: %s\n", keyboardAccessAdvice({path}).c_str());
+}
+
+bool HidrawBackend::configurationOpen(Keyboard& keyboard) {
+    NxSelector config{};
+    config.matchMask = NX_MATCH_ALL;
+    config.vendorId = ids_.vendorId;
+    config.productId = ids_.productId;
+    config.usagePage = NX_CONFIG_USAGE_PAGE;
+    config.usage = NX_CONFIG_USAGE;
+    return deviceFor(keyboard, config) != nullptr;
 }
 
 void HidrawBackend::openKeyboard(Keyboard& keyboard) {
@@ -170,6 +166,11 @@ void HidrawBackend::openKeyboard(Keyboard& keyboard) {
         if (node->device) node->reader = std::thread([this, n = node.get()] { readLoop(n); });
 }
 
+bool HidrawBackend::nodeFailed(const Keyboard& keyboard) {
+    return std::any_of(keyboard.nodes.begin(), keyboard.nodes.end(),
+                       [](const auto& node) { return node.second->failed.load(); });
+}
+
 void HidrawBackend::closeKeyboard(Keyboard& keyboard) {
     for (auto& [path, node] : keyboard.nodes) node->running = false;
     for (auto& [path, node] : keyboard.nodes) {
@@ -184,7 +185,10 @@ void HidrawBackend::readLoop(Node* node) {
     std::uint8_t buffer[kMaxReport];
     while (node->running) {
         const int n = hid_read_timeout(node->device, buffer, sizeof(buffer), kReadTimeoutMs);
-        if (n < 0) break;  // unplugged: the udev monitor reports it
+        if (n < 0) {  // unplugged: the udev monitor reports it
+            node->failed = true;
+            break;
+        }
         if (n == 0) continue;
         // A node carrying several collections: configuration replies are 64-byte reports
         // with id 4; anything else belongs to its other input collection.
@@ -196,14 +200,14 @@ void HidrawBackend::readLoop(Node* node) {
                 break;
             }
         }
-        sink_.queueInput(presentedAs(target->usagePage, target->usage), buffer,
+        sink_.queueInput(collectionOf(ids_, target->usagePage, target->usage), buffer,
                          static_cast<std::size_t>(n));
     }
 }
 
 hid_device_* HidrawBackend::deviceFor(Keyboard& keyboard, const NxSelector& selector) {
     for (const Collection& c : keyboard.collections) {
-        if (!selectorMatches(selector, presentedAs(c.usagePage, c.usage))) continue;
+        if (!selectorMatches(selector, collectionOf(ids_, c.usagePage, c.usage))) continue;
         auto it = keyboard.nodes.find(c.path);
         if (it != keyboard.nodes.end() && it->second->device) return it->second->device;
     }
@@ -213,12 +217,14 @@ hid_device_* HidrawBackend::deviceFor(Keyboard& keyboard, const NxSelector& sele
 int HidrawBackend::countMatching(const NxSelector& selector) {
     std::lock_guard lock(mutex_);
     int count = 0;
-    for (auto& [key, keyboard] : keyboards_)
+    for (auto& [key, keyboard] : keyboards_) {
+        if (nodeFailed(keyboard)) continue;  // gone, whatever the last scan listed
         for (const Collection& c : keyboard.collections)
-            if (selectorMatches(selector, presentedAs(c.usagePage, c.usage))) {
+            if (selectorMatches(selector, collectionOf(ids_, c.usagePage, c.usage))) {
                 ++count;
                 break;
             }
+    }
     return count;
 }
 

@@ -2,8 +2,8 @@
 // Real keyboards through hidraw: hidapi for enumeration and transfers, a libudev monitor
 // (its descriptor in the service's poll loop) for arrival and removal. A keyboard is the set
 // of hidraw collections of one USB device; each collection is matched by usage page and
-// usage from hidapi's enumeration. NEXLINK_VENDOR_ID / NEXLINK_PRODUCT_ID (hex) pick another
-// USB id pair, which selectors still address with the keyboard's default ids.
+// usage from hidapi's enumeration. Keyboards are looked for, and presented, under the ids
+// the service was given (NEXLINK_VENDOR_ID / NEXLINK_PRODUCT_ID for other revisions).
 
 #include <atomic>
 #include <cstdint>
@@ -25,7 +25,7 @@ namespace tessera::nexlink {
 
 class HidrawBackend final : public Backend {
   public:
-    explicit HidrawBackend(BackendSink& sink);
+    HidrawBackend(BackendSink& sink, UsbIds ids);
     ~HidrawBackend() override;
 
     void start() override;
@@ -52,6 +52,7 @@ class HidrawBackend final : public Backend {
         std::vector<Collection> collections;
         std::thread reader;
         std::atomic<bool> running{true};
+        std::atomic<bool> failed{false};  // a read failed: the node is gone
     };
     struct Keyboard {
         std::vector<Collection> collections;
@@ -62,15 +63,16 @@ class HidrawBackend final : public Backend {
     bool rescan();
     std::string deviceKeyOf(const std::string& path) const;
     void openKeyboard(Keyboard& keyboard);
+    bool configurationOpen(Keyboard& keyboard);
     void closeKeyboard(Keyboard& keyboard);
+    static bool nodeFailed(const Keyboard& keyboard);
     void readLoop(Node* node);
     // The node of the first collection of the keyboard that the selector names.
     hid_device_* deviceFor(Keyboard& keyboard, const NxSelector& selector);
     void reportNoAccess(const std::string& path);
 
     BackendSink& sink_;
-    std::uint16_t vendorId_;
-    std::uint16_t productId_;
+    UsbIds ids_;
     bool hidReady_ = false;
     udev* udev_ = nullptr;
     udev_monitor* monitor_ = nullptr;

@@ -48,8 +48,9 @@ int NexlinkService::init() {
                      backend.c_str());
     const bool sim = backend != "hidraw";
     const bool hidraw = backend != "sim";
-    if (hidraw) backends_.push_back(std::make_unique<HidrawBackend>(*this));
-    if (sim) backends_.push_back(std::make_unique<SimBackend>(*this));
+    const UsbIds ids = usbIdsFromEnvironment();
+    if (hidraw) backends_.push_back(std::make_unique<HidrawBackend>(*this, ids));
+    if (sim) backends_.push_back(std::make_unique<SimBackend>(*this, ids));
 
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     for (auto& b : backends_) b->start();

@@ -16,18 +16,15 @@ namespace {
 constexpr int kRetryMs = 500;
 constexpr int kHandshakeMs = 1000;
 
-CollectionId simCollection(std::uint16_t usagePage, std::uint16_t usage) {
-    return {NX_DEFAULT_VENDOR_ID, NX_DEFAULT_PRODUCT_ID, usagePage, usage};
-}
-
-bool isCollection(const NxSelector& selector, std::uint16_t usagePage, std::uint16_t usage) {
-    return selectorMatches(selector, simCollection(usagePage, usage));
-}
-
 }  // namespace
 
-SimBackend::SimBackend(BackendSink& sink)
-    : sink_(sink), socketPath_(simwire::defaultSocketPath()) {}
+SimBackend::SimBackend(BackendSink& sink, UsbIds ids)
+    : sink_(sink), ids_(ids), socketPath_(simwire::defaultSocketPath()) {}
+
+bool SimBackend::isCollection(const NxSelector& selector, std::uint16_t usagePage,
+                              std::uint16_t usage) const {
+    return selectorMatches(selector, collectionOf(ids_, usagePage, usage));
+}
 
 SimBackend::~SimBackend() {
     stop();
@@ -162,12 +159,12 @@ void SimBackend::handleFrame(simwire::FrameType type, const std::vector<std::uin
     switch (type) {
         case simwire::FrameType::Reply:
             if (count_.load() > 0)
-                sink_.deliverInput(simCollection(NX_CONFIG_USAGE_PAGE, NX_CONFIG_USAGE),
+                sink_.deliverInput(collectionOf(ids_, NX_CONFIG_USAGE_PAGE, NX_CONFIG_USAGE),
                                    payload.data(), payload.size());
             break;
         case simwire::FrameType::Consumer:
             if (count_.load() > 0)
-                sink_.deliverInput(simCollection(NX_CONSUMER_USAGE_PAGE, NX_CONSUMER_USAGE),
+                sink_.deliverInput(collectionOf(ids_, NX_CONSUMER_USAGE_PAGE, NX_CONSUMER_USAGE),
                                    payload.data(), payload.size());
             break;
         case simwire::FrameType::Presence:

@@ -1,7 +1,8 @@
 #pragma once
 // The virtual keyboard: a client of vkbd over its Unix socket. vkbd starting is a keyboard
 // arriving (noticed through inotify on the socket's folder, with a retry timer as a
-// fallback); EOF or a presence frame of 0 is the keyboard leaving.
+// fallback); EOF or a presence frame of 0 is the keyboard leaving. It is presented under the
+// ids the service was given, like a real keyboard.
 
 #include <atomic>
 #include <chrono>
@@ -15,7 +16,7 @@ namespace tessera::nexlink {
 
 class SimBackend final : public Backend {
   public:
-    explicit SimBackend(BackendSink& sink);
+    SimBackend(BackendSink& sink, UsbIds ids);
     ~SimBackend() override;
 
     void start() override;
@@ -38,9 +39,12 @@ class SimBackend final : public Backend {
     void readSocket();
     void handleFrame(simwire::FrameType type, const std::vector<std::uint8_t>& payload);
     void watchFolder();
+    bool isCollection(const NxSelector& selector, std::uint16_t usagePage,
+                      std::uint16_t usage) const;
     bool sendFrame(simwire::FrameType type, const std::uint8_t* data, std::size_t size);
 
     BackendSink& sink_;
+    UsbIds ids_;
     std::string socketPath_;
     std::mutex writeMutex_;  // guards fd_ against a close while a caller writes
     int fd_ = -1;

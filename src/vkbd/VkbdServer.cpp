@@ -1,6 +1,7 @@
 #include "vkbd/VkbdServer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -31,12 +32,13 @@ void onSignal(int) {
     }
 }
 
-// Whole-string unsigned number, decimal or 0x-prefixed hex (or plain hex when asked).
-bool parseNumber(const std::string& text, unsigned long max, unsigned long& value, int base = 0) {
-    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+// Every number of a control command is hexadecimal, "0x" optional, the way the dump and the
+// trace write them: "info firmware 0102" is version 0x0102, "latency 64" 100 ms.
+bool parseNumber(const std::string& text, unsigned long max, unsigned long& value) {
+    if (text.empty() || !std::isxdigit(static_cast<unsigned char>(text[0]))) return false;
     errno = 0;
     char* end = nullptr;
-    value = std::strtoul(text.c_str(), &end, base);
+    value = std::strtoul(text.c_str(), &end, 16);
     return errno == 0 && end && *end == '\0' && value <= max;
 }
 
@@ -54,10 +56,10 @@ void hexLines(std::ostringstream& out, const std::uint8_t* data, std::size_t siz
 }
 
 constexpr const char* kUsage =
-    "usage: vkbd ctl COMMAND\n"
-    "  status | plug | unplug | stop | consumer CODE (hex, e.g. 02FF)\n"
-    "  info firmware VERSION | info capacity UNITS (x 128 bytes) | info effects N,N,...\n"
-    "  info active PROFILE (0..2)\n"
+    "usage: vkbd ctl COMMAND   (every number in hex, 0x optional)\n"
+    "  status | plug | unplug | stop | consumer CODE (e.g. 02FF)\n"
+    "  info firmware VERSION (e.g. 0105) | info capacity UNITS (x 128 bytes)\n"
+    "  info effects N,N,... | info active PROFILE (0..2)\n"
     "  dump [info|params|layers|default|macro|colors|all]\n"
     "  drop N | late MS [N] | wrong-command N | status ff|fe N | latency MS | clear-faults\n";
 
@@ -401,7 +403,7 @@ int VkbdServer::control(const std::vector<std::string>& args, std::string& outpu
     }
     if (command == "consumer" && args.size() == 2) {
         unsigned long code = 0;
-        if (!parseNumber(args[1], 0xFFFF, code, 16)) {
+        if (!parseNumber(args[1], 0xFFFF, code)) {
             output = "vkbd: the consumer code must be four hex digits, e.g. 02FF\n";
             return 2;
         }
@@ -452,7 +454,7 @@ int VkbdServer::controlInfo(const std::vector<std::string>& args, std::string& o
         std::string item;
         while (std::getline(list, item, ',')) {
             if (count == effects.size() || !parseNumber(item, 255, number) || number == 0) {
-                output = "vkbd: effects are up to 32 numbers 1..255 separated by commas\n";
+                output = "vkbd: effects are up to 32 hex numbers 1..ff separated by commas\n";
                 return 2;
             }
             effects[count++] = static_cast<std::uint8_t>(number);

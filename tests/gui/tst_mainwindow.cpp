@@ -11,14 +11,17 @@
 
 #include "core/device/Commands.h"
 #include "core/device/DeviceLink.h"
+#include "core/device/DeviceResult.h"
 #include "core/device/MainWindowPort.h"
 #include "core/keys/ControlIds.h"
+#include "core/keys/KeyAssignmentLayer.h"
 #include "core/keys/KeyTables.h"
 #include "core/profiles/KeyAssignments.h"
 #include "core/profiles/ProfileFile.h"
 #include "gui/app/CTrayIcon.h"
 #include "gui/app/MainWindowContext.h"
 #include "gui/app/MainWindowControls.h"
+#include "gui/app/MainWindowEvents.h"
 #include "gui/app/MessageBoxes.h"
 #include "gui/app/PrivateMessages.h"
 #include "gui/app/TransactionRunner.h"
@@ -36,7 +39,10 @@ namespace {
 
 constexpr int kKeyA = 1058;  // key button of "A"
 constexpr int kSlotA = 0x01E;
+constexpr int kSlotG1 = 256;  // G1 in bank A
 constexpr KeyCode kCodeB = 0x030;
+constexpr KeyCode kCodeC = 0x02E;
+constexpr KeyCode kCodeD = 0x020;
 
 int countRequests(const VkbdProcess& vkbd, Command command) {
     int n = 0;
@@ -86,6 +92,11 @@ class TestMainWindow : public QObject {
     void wrongTagsAreIgnored();
     void applyWritesAndKeysShowTheAssignment();
     void applyKeepsTheWindowResponsiveAndRunsOnce();
+    void readsRunOffTheWindowsThread_data();
+    void readsRunOffTheWindowsThread();
+    void failedProfileSwitchSaysSoAndShowsTheKeyboard();
+    void openShowsAMinimisedWindowNormally();
+    void initRunsOnce();
     void profileButtonAsksAboutPendingChanges_data();
     void profileButtonAsksAboutPendingChanges();
     void bankSwitchRelabelsTheMacroKeys();
@@ -94,7 +105,8 @@ class TestMainWindow : public QObject {
     void firmwareQuestion_data();
     void firmwareQuestion();
     void openWithoutKeyboardSaysSo();
-    void backupAndRestore();
+    void backupWritesTheWorkingProfile();
+    void restoreWritesAllThreeProfiles();
     void restoreOfBrokenFileChangesNothing();
     void brokenSkinEndsTheStart_data();
     void brokenSkinEndsTheStart();
@@ -187,13 +199,32 @@ void TestMainWindow::wrongTagsAreIgnored() {
     VkbdProcess vkbd(env.root());
     MainWindowHarness h;
     QVERIFY(h.start(true).ok);
+    // Something for each handler to change: MSG_LANG would label Apply again, MSG_LED mark
+    // G1 (assigned behind the window's back), MSG_DEVICE_LOST close About.
+    CPngButton* apply = h.window->button(control::kApply);
+    apply->setText(QStringLiteral("unchanged"));
+    CPngButton* g1 = h.window->button(GKeyButtonTable[0]);
+    {
+        const auto working = h.app->working.lock();
+        KeyEntry& entry = working->entries[static_cast<std::size_t>(
+            h.app->keyboard.activeProfileIndex * kKeyEntriesPerBlock + kSlotG1)];
+        entry.kind = KIND_KEY;
+        entry.value = kCodeB;
+    }
+    QVERIFY(!g1->isMarked());
+    h.window->openAbout();
     vkbd.clearTrace();
     QSignalSpy exits(h.window.get(), &CTesseraDlg::exitRequested);
+
     QCOMPARE(h.window->dispatch(message, tag, 0), 0u);
+    QCoreApplication::processEvents();
     QCOMPARE(exits.count(), 0);
     QVERIFY(!h.window->isVisible());
     QVERIFY(vkbd.trace().empty());
     QVERIFY(MessageBoxes::shownTexts().isEmpty());
+    QCOMPARE(apply->text(), QStringLiteral("unchanged"));
+    QVERIFY(!g1->isMarked());
+    QVERIFY(h.window->aboutDialog());
 }
 
 void TestMainWindow::applyWritesAndKeysShowTheAssignment() {
@@ -254,6 +285,94 @@ void TestMainWindow::applyKeepsTheWindowResponsiveAndRunsOnce() {
     QVERIFY(sawBusy && sawProgress);
     QVERIFY(!h.window->runner().busy() && h.window->controls().progressPicture()->isHidden());
     QCOMPARE(countRequests(vkbd, Command::BeginConfig), 1);
+}
+
+void TestMainWindow::readsRunOffTheWindowsThread_data() {
+    QTest::addColumn<int>("trigger");
+    QTest::newRow("a keyboard's arrival (MSG_PROFILE)") << 0;
+    QTest::newRow("the keyboard's lighting change (reload timer)") << 1;
+    QTest::newRow("open (the firmware version)") << 2;
+}
+
+void TestMainWindow::readsRunOffTheWindowsThread() {
+    QFETCH(int, trigger);
+    IsolatedEnvironment env;
+    VkbdOptions slow;
+    slow.latencyMs = 20;
+    VkbdProcess vkbd(env.root(), slow);
+    MainWindowHarness h;
+    QVERIFY(h.start(true).ok);
+    vkbd.clearTrace();
+
+    // Ticks of the window's event loop while a transaction is under way.
+    int busyTicks = 0;
+    QTimer probe;
+    connect(&probe, &QTimer::timeout, [&] { busyTicks += h.window->runner().busy() ? 1 : 0; });
+    probe.start(2);
+    QSignalSpy reread(&h.window->events(), &MainWindowEvents::lightingReread);
+    switch (trigger) {
+        case 0:
+            QCOMPARE(h.window->dispatch(msg::kProfile, msg::kProfileTag, 0), 1u);
+            QCOMPARE(reread.count(), 1);
+            QVERIFY(countRequests(vkbd, Command::ReadKeymap) > 0);
+            break;
+        case 1:
+            h.window->armReloadTimer();
+            QTRY_COMPARE(reread.count(), 1);
+            QVERIFY(countRequests(vkbd, Command::ReadParam) > 0);
+            break;
+        default:
+            QCOMPARE(h.window->dispatch(msg::kOpen, msg::kOpenTag, 0), 1u);
+            QVERIFY(h.window->isVisible());
+            QCOMPARE(countRequests(vkbd, Command::ReadInfo), 1);
+            break;
+    }
+    probe.stop();
+    QVERIFY(busyTicks > 0);
+    QVERIFY(!h.window->runner().busy() && h.window->controls().progressPicture()->isHidden());
+}
+
+void TestMainWindow::failedProfileSwitchSaysSoAndShowsTheKeyboard() {
+    IsolatedEnvironment env;
+    VkbdProcess vkbd(env.root());
+    MainWindowHarness h;
+    QVERIFY(h.start(true).ok);
+    assignAtoB(*h.window, *h.app);
+    h.window->onCommand(control::kApply);
+    h.window->dispatch(msg::kProfile, msg::kProfileTag, 0);  // read back
+    CPngButton* keyA = h.window->button(kKeyA);
+    QVERIFY(keyA->isMarked());
+
+    // The keyboard stops answering for the switch, then answers again.
+    QCOMPARE(vkbd.ctl({"drop", "3"}).exitCode, 0);
+    h.window->onCommand(control::kProfile1 + 2);
+    QCOMPARE(MessageBoxes::shownTexts(), QStringList{languageText(*h.app, "MAIN_SWITCH_FAILED")});
+    QCOMPARE(h.app->keyboard.activeProfileIndex.load(), 0);
+    QVERIFY(h.window->button(control::kProfile1)->isSelected());
+    QVERIFY(!h.window->button(control::kProfile1 + 2)->isSelected());
+    QVERIFY(keyA->isMarked());
+}
+
+void TestMainWindow::openShowsAMinimisedWindowNormally() {
+    IsolatedEnvironment env;
+    VkbdProcess vkbd(env.root());
+    MainWindowHarness h;
+    QVERIFY(h.start(true).ok);
+    h.window->showMainWindow();
+    h.window->onCommand(control::kMinimize);
+    QVERIFY(h.window->isMinimized());
+    h.window->onCommand(msg::kCmdOpen);
+    QVERIFY(h.window->isVisible());
+    QVERIFY(!h.window->isMinimized());
+}
+
+void TestMainWindow::initRunsOnce() {
+    IsolatedEnvironment env;
+    MainWindowHarness h({}, DeviceLibrary::Offline);
+    QVERIFY(h.start(true).ok);
+    QCOMPARE(h.window->findChildren<CTrayIcon*>().size(), 1);
+    QCOMPARE(h.window->dispatch(msg::kInit, msg::kInitTag, 0), 1u);
+    QCOMPARE(h.window->findChildren<CTrayIcon*>().size(), 1);
 }
 
 void TestMainWindow::profileButtonAsksAboutPendingChanges_data() {
@@ -420,7 +539,7 @@ void TestMainWindow::openWithoutKeyboardSaysSo() {
     QVERIFY(!h.window->isVisible());
 }
 
-void TestMainWindow::backupAndRestore() {
+void TestMainWindow::backupWritesTheWorkingProfile() {
     IsolatedEnvironment env;
     VkbdProcess vkbd(env.root());
     MainWindowHarness h;
@@ -428,22 +547,55 @@ void TestMainWindow::backupAndRestore() {
     assignAtoB(*h.window, *h.app);
     const QString file = QString::fromStdString(env.dir().file("keys.tpf"));
 
+    FileDialogs::setNextPath(QString());  // cancelled: nothing is written
+    h.window->onCommand(msg::kCmdBackup);
+    QVERIFY(!QFileInfo::exists(file));
+
     FileDialogs::setNextPath(file);
     h.window->onCommand(msg::kCmdBackup);
-    QVERIFY(CheckProfileFile(file.toStdString()).result > 0);
+    auto saved = std::make_unique<WorkingProfile>();
+    QVERIFY(LoadWorkingProfile(*saved, file.toStdString()));
+    QVERIFY(saved->entries == h.app->working.copy().entries);
+    QCOMPARE(saved->entries[kSlotA].value, std::uint32_t{kCodeB});
+}
+
+void TestMainWindow::restoreWritesAllThreeProfiles() {
+    IsolatedEnvironment env;
+    VkbdProcess vkbd(env.root());
+    MainWindowHarness h;
+    QVERIFY(h.start(true).ok);
+    // A file that differs from the keyboard in all three blocks: "A" is B, C, D.
+    const KeyCode codes[3] = {kCodeB, kCodeC, kCodeD};
+    auto file = std::make_unique<WorkingProfile>();
+    NewProfileImage(*file);
+    for (int p = 0; p < 3; ++p) {
+        KeyEntry& entry = file->entries[static_cast<std::size_t>(p * kKeyEntriesPerBlock + kSlotA)];
+        entry.kind = KIND_KEY;
+        entry.value = codes[p];
+    }
+    const std::string path = env.dir().file("three.tpf");
+    QVERIFY(SaveWorkingProfile(*file, path));
 
     FileDialogs::setNextPath(QString());  // cancelled: nothing happens
     vkbd.clearTrace();
     h.window->onCommand(msg::kCmdRestore);
     QVERIFY(vkbd.trace().empty());
 
-    FileDialogs::setNextPath(file);
+    FileDialogs::setNextPath(QString::fromStdString(path));
     h.window->onCommand(msg::kCmdRestore);
     QCOMPARE(countRequests(vkbd, Command::BeginConfig), 1);
-    QVERIFY(countRequests(vkbd, Command::WriteMacro) > 0);
-    QVERIFY(countRequests(vkbd, Command::WriteKeymap) > 0);
     QVERIFY(!h.window->context().assignments.pendingChanges());
     QVERIFY(h.window->button(kKeyA)->isMarked());
+    DeviceLink& link = h.window->context().link;
+    for (int p = 0; p < 3; ++p) {
+        std::uint8_t raw[kLayerBytes];
+        QCOMPARE(cmdReadKeymap(link, raw, p), kDeviceOk);
+        LayerBytes layer;
+        std::copy(std::begin(raw), std::end(raw), layer.begin());
+        const KeyEntry entry = decodeLayer(layer, h.app->keyboard.defaultLayer())[kSlotA];
+        QCOMPARE(entry.kind, std::uint16_t{KIND_KEY});
+        QCOMPARE(entry.value, std::uint32_t{codes[p]});
+    }
 }
 
 void TestMainWindow::restoreOfBrokenFileChangesNothing() {

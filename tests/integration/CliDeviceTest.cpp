@@ -26,7 +26,7 @@ TEST_F(CliDeviceTest, InfoAndProfile) {
     const CtlResult info = cli({"info"});
     EXPECT_EQ(info.exitCode, 0) << info.output;
     EXPECT_EQ(info.output,
-              "firmware: 0x0105\nactive-profile: 0\nmacro-capacity: 4096\n"
+              "firmware: 0x0105\nactive-profile: 0 (window: Profile 1)\nmacro-capacity: 4096\n"
               "effects: 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 20\n");
 
     // The connection is read first: default layer, then the information block.
@@ -38,8 +38,8 @@ TEST_F(CliDeviceTest, InfoAndProfile) {
 
     const CtlResult switched = cli({"profile", "2"});
     EXPECT_EQ(switched.exitCode, 0) << switched.output;
-    EXPECT_EQ(switched.output, "active-profile: 2\n");
-    EXPECT_EQ(cli({"profile"}).output, "active-profile: 2\n");
+    EXPECT_EQ(switched.output, "active-profile: 2 (window: Profile 3)\n");
+    EXPECT_EQ(cli({"profile"}).output, "active-profile: 2 (window: Profile 3)\n");
     EXPECT_NE(vkbd.ctl({"status"}).output.find("active-profile: 2"), std::string::npos);
     EXPECT_EQ(cli({"--profile", "1", "info"}).exitCode, 0);
 }
@@ -74,7 +74,7 @@ TEST_F(CliDeviceTest, BadUsageExitsWithTwoAndShowsUsage) {
         for (const std::string& a : args) name += a + " ";
         const CtlResult result = cli(args);
         EXPECT_EQ(result.exitCode, 2) << name << result.output;
-        EXPECT_NE(result.output.find("usage: tessera-cli"), std::string::npos) << name;
+        EXPECT_NE(result.output.find("Usage: tessera-cli"), std::string::npos) << name;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "core/platform/FileIo.h"
 #include "core/platform/LittleEndian.h"
@@ -191,25 +192,26 @@ TEST_F(CliProfileFilesTest, ShowDescribesKeysAndMacros) {
     const CtlResult text = cli({"show", path});
     ASSERT_EQ(text.exitCode, 0) << text.output;
     for (const char* line :
-         {"profile 0:\n  Esc: key Left Ctrl\n  A: macro 2 \"Combo\"\n",
-          "profile 1:\n  Tab: keyboard function \"Switch profile\"\n"
+         {"profile 0 (window: Profile 1):\n  Esc: key Left Ctrl\n  A: macro 2 \"Combo\"\n",
+          "profile 1 (window: Profile 2):\n  Tab: keyboard function \"Switch profile\"\n"
           "  F1: media Mute\n",
-          "profile 2:\n  B: disabled\n",
+          "profile 2 (window: Profile 3):\n  B: disabled\n",
           "  2 \"Combo\": repeat 3, 4 actions\n    Left Ctrl press, then wait 20 ms\n"}) {
         EXPECT_NE(text.output.find(line), std::string::npos) << line << "\n---\n" << text.output;
     }
 
     const CtlResult json = cli({"show", "--json", path});
     ASSERT_EQ(json.exitCode, 0) << json.output;
-    for (const char* fragment :
-         {"\"format\": \"tessera-profile\"", "{\"slot\": 1, \"key\": \"Esc\", \"kind\": \"key\"",
-          "\"target\": \"Left Ctrl\"", "\"name\": \"Combo\"", "\"cycles\": 3",
-          "{\"keyCode\": 29, \"key\": \"Left Ctrl\", \"action\": \"press\", \"delayMs\": 20}"}) {
-        EXPECT_NE(json.output.find(fragment), std::string::npos) << fragment << "\n---\n"
-                                                                 << json.output;
-    }
-    EXPECT_EQ(std::count(json.output.begin(), json.output.end(), '{'),
-              std::count(json.output.begin(), json.output.end(), '}'));
+    const auto document = nlohmann::json::parse(json.output);
+    EXPECT_EQ(document["format"], "tessera-profile");
+    EXPECT_EQ(document["profiles"][0]["keys"][0],
+              nlohmann::json::parse(R"({"slot": 1, "key": "Esc", "kind": "key", "kindCode": 2,
+                                        "value": 29, "aux": 0, "target": "Left Ctrl"})"));
+    EXPECT_EQ(document["macros"][1]["name"], "Combo");
+    EXPECT_EQ(document["macros"][1]["cycles"], 3);
+    EXPECT_EQ(document["macros"][1]["actions"][0],
+              nlohmann::json::parse(R"({"keyCode": 29, "key": "Left Ctrl", "action": "press",
+                                        "delayMs": 20})"));
     EXPECT_EQ(cli({"show", path, "--xml"}).exitCode, 2);
 }
 

@@ -98,7 +98,7 @@ TEST_F(DeviceLinkTest, FaultsAreRetriedThreeTimes) {
 
 TEST_F(DeviceLinkTest, LateReplyIsTakenByTheRetry) {
     // Both attempts' replies come 1100 ms late: the first one arrives while the retry waits.
-    ASSERT_EQ(vkbd->ctl({"late", "1100", "2"}).exitCode, 0);
+    ASSERT_EQ(vkbd->ctl({"late", "44c", "2"}).exitCode, 0);  // 1100 ms
     InfoBlockBytes block{};
     ASSERT_EQ(cmdReadInfo(*link, block), kDeviceOk);
     EXPECT_EQ(block[8], 0x05);
@@ -203,7 +203,7 @@ TEST_F(DeviceLinkTest, WithoutAKeyboardNothingIsSent) {
 }
 
 TEST_F(DeviceLinkTest, KeyboardVanishingMidTransactionEndsItAndTheLinkRecovers) {
-    ASSERT_EQ(vkbd->ctl({"late", "5000", "1"}).exitCode, 0);
+    ASSERT_EQ(vkbd->ctl({"late", "1388", "1"}).exitCode, 0);  // 5000 ms
     auto pending = std::async(std::launch::async, [this] {
         InfoBlockBytes block{};
         return cmdReadInfo(*link, block);
@@ -220,6 +220,32 @@ TEST_F(DeviceLinkTest, KeyboardVanishingMidTransactionEndsItAndTheLinkRecovers) 
     ASSERT_TRUE(waitForCount(1));
     InfoBlockBytes block{};
     EXPECT_EQ(cmdReadInfo(*link, block), kDeviceOk);
+}
+
+// Another hardware revision: with the id override the library finds the keyboard under the
+// ids the program's selectors name, and only under them.
+class DeviceIdOverrideTest : public DeviceLinkFixture {
+  protected:
+    void SetUp() override {
+        env.set("NEXLINK_VENDOR_ID", "0x1234");
+        env.set("NEXLINK_PRODUCT_ID", "abcd");
+        DeviceLinkFixture::SetUp();
+    }
+};
+
+TEST_F(DeviceIdOverrideTest, LibraryAndProgramAgreeOnTheOverriddenIds) {
+    const DeviceSelectors selectors = DeviceSelectors::fromEnvironment();
+    EXPECT_EQ(selectors.config.vendorId, 0x1234);
+    EXPECT_EQ(selectors.config.productId, 0xABCD);
+    const ReportBytes info = request(Command::ReadInfo, 44).encode();
+    ReportBytes reply{};
+    std::uint32_t received = 0;
+    ASSERT_EQ(link->sendAndWait(info.data(), info.size(), reply.data(), 64, &received), kDeviceOk);
+    EXPECT_EQ(reply[3], 3);
+
+    link.reset();  // one link at a time
+    DeviceLink defaultIds(binding.api, state, DeviceSelectors::forIds(0x7E56, 0x0740));
+    EXPECT_EQ(defaultIds.queryDeviceCount(), 0);
 }
 
 }  // namespace

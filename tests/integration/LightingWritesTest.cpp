@@ -174,7 +174,7 @@ TEST_F(LightingWritesTest, ArrivalReadLoadsTheUserModeInsideItsFrame) {
     EXPECT_EQ(commands(), expected);
     EXPECT_EQ(colours.modeNames()[0], "WASD + Arrows");  // the shipped default file
 
-    ASSERT_EQ(vkbd->ctl({"info", "effects", "1,2,3,19"}).exitCode, 0);
+    ASSERT_EQ(vkbd->ctl({"info", "effects", "1,2,3,13"}).exitCode, 0);  // 19
     vkbd->clearTrace();
     ASSERT_EQ(readLightingOnArrival(*link, block, colours, paths().userIni), 0);
     EXPECT_EQ(commands(),
@@ -295,7 +295,7 @@ TEST_F(LightingCliTest, BadArgumentsAreUsageErrorsWithoutTraffic) {
         vkbd->clearTrace();
         const CtlResult result = cli(args);
         EXPECT_EQ(result.exitCode, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
-        EXPECT_NE(result.output.find("usage"), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("Usage"), std::string::npos) << result.output;
         EXPECT_TRUE(requests().empty());
     }
     // A number the keyboard does not offer is a failure, not bad usage.

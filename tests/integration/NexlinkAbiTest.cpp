@@ -129,7 +129,7 @@ TEST_F(NexlinkAbiTest, LedStatusWriteAppearsInTheTrace) {
 }
 
 TEST_F(NexlinkAbiTest, KeyboardDyingMidTransactionIsNoticed) {
-    ASSERT_EQ(vkbd->ctl({"late", "10000"}).exitCode, 0);
+    ASSERT_EQ(vkbd->ctl({"late", "2710"}).exitCode, 0);  // 10 s
     ASSERT_GT(nx->writeOne(NexlinkLibrary::report(3, 44, 0)), 0);
     ASSERT_TRUE(vkbd->waitForTrace([](const std::vector<TraceLine>& lines) {
         return !lines.empty() && lines.back().kind == '>';

@@ -2,6 +2,7 @@
 // trace: what the keyboard receives, and what the user is told.
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "DeviceLinkFixture.h"
@@ -44,7 +45,9 @@ class ProfileKeyboardTest : public DeviceLinkFixture {
     }
 
     void setCapacityUnits(int units) {
-        ASSERT_EQ(vkbd->ctl({"info", "capacity", std::to_string(units)}).exitCode, 0);
+        char hexUnits[8];
+        std::snprintf(hexUnits, sizeof hexUnits, "%x", units);
+        ASSERT_EQ(vkbd->ctl({"info", "capacity", hexUnits}).exitCode, 0);
         InfoBlock info;
         ASSERT_EQ(readInfoBlockAtConnection(*link, info), kDeviceOk);
         vkbd->clearTrace();

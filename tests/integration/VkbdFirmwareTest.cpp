@@ -130,7 +130,7 @@ TEST_F(VkbdFirmwareTest, FaultsChangeTheNextReplies) {
 
     // late delays the next reply only; latency every reply until it is set back.
     for (const auto& fault :
-         {std::vector<std::string>{"late", "400"}, std::vector<std::string>{"latency", "400"}}) {
+         {std::vector<std::string>{"late", "190"}, std::vector<std::string>{"latency", "190"}}) {
         ASSERT_EQ(vkbd->ctl(fault).exitCode, 0);
         for (int i = 0; i < 2; ++i) {
             const auto sent = std::chrono::steady_clock::now();
@@ -158,9 +158,10 @@ TEST_F(VkbdFirmwareTest, FaultsChangeTheNextReplies) {
 }
 
 TEST_F(VkbdFirmwareTest, ControlCommandsChangeTheInformationBlock) {
-    for (const auto& args : std::vector<std::vector<std::string>>{{"info", "firmware", "0x0103"},
-                                                                  {"info", "capacity", "1"},
-                                                                  {"info", "effects", "1,2,20"},
+    // Numbers are hex, with or without 0x (a leading 0 does not make them octal).
+    for (const auto& args : std::vector<std::vector<std::string>>{{"info", "firmware", "0103"},
+                                                                  {"info", "capacity", "0x1"},
+                                                                  {"info", "effects", "1,2,14"},
                                                                   {"info", "active", "2"}})
         ASSERT_EQ(vkbd->ctl(args).exitCode, 0) << args[1];
     const auto info = transact(NexlinkLibrary::report(kReadInfo, 44, 0));
@@ -178,6 +179,8 @@ TEST_F(VkbdFirmwareTest, ControlCommandsChangeTheInformationBlock) {
                                                                   {"info", "effects", "1,,2"},
                                                                   {"consumer", "xyz"},
                                                                   {"drop", "-1"},
+                                                                  {"drop", "0x"},
+                                                                  {"latency", "+5"},
                                                                   {"dump", "everything"},
                                                                   {"fly"}})
         EXPECT_EQ(vkbd->ctl(args).exitCode, 2) << args[0];

@@ -11,7 +11,9 @@ IsolatedEnvironment::IsolatedEnvironment() {
     set("XDG_STATE_HOME", dir_.folder("state"));
     set("HOME", dir_.folder("home"));
     set("NEXLINK_SIM_SOCKET", socketPath());
-    set("NEXLINK_BACKEND", std::string("sim"));
+    // The hidraw runs preload the hidapi double, so no real keyboard is reached there either.
+    const char* backend = std::getenv("TESSERA_TEST_BACKEND");
+    set("NEXLINK_BACKEND", std::string(backend && *backend ? backend : "sim"));
 }
 
 IsolatedEnvironment::~IsolatedEnvironment() {

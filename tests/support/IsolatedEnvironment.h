@@ -10,7 +10,8 @@
 //   XDG_CONFIG_HOME  = root/config         XDG_STATE_HOME  = root/state
 //   HOME             = root/home
 //   NEXLINK_SIM_SOCKET = root/run/nexlink/vkbd.sock  (env.socketPath())
-//   NEXLINK_BACKEND  = sim   (no real keyboard can disturb a test)
+//   NEXLINK_BACKEND  = sim   (no real keyboard can disturb a test); TESSERA_TEST_BACKEND
+//                            overrides it (hidraw, with the hidapi double preloaded)
 
 #include <optional>
 #include <string>

@@ -252,6 +252,7 @@ void DeviceLink::dispatch(const std::uint8_t* notification) {
             handleConsumerCode(le::u16(consumerReport));
         }
     } else if (kind == NX_NOTIFY_COUNT && code == NX_REQ_CTRL) {
+        if (count == 0) ++departures_;
         startPresence(static_cast<int>(count));
     }
 }

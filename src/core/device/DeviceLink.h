@@ -78,6 +78,11 @@ class DeviceLink {
     // The remembered tray state icon: kTrayIconKeyboard or kTrayIconNoKeyboard.
     int stateIcon() const;
 
+    // How many times the library has reported that no keyboard is left, since the link was
+    // made. A framed write compares it before and after: a keyboard that went away in the
+    // middle has dropped the frame, even if one came back in time to answer its end.
+    std::uint32_t departures() const { return departures_.load(); }
+
     // Blocks until every presence change and input reaction queued so far has been handled.
     void waitIdle();
 
@@ -107,6 +112,7 @@ class DeviceLink {
     mutable std::mutex ledMutex_;
     std::array<std::uint8_t, 2> lockLedReport_{5, 2};
     std::atomic<int> stateIcon_;
+    std::atomic<std::uint32_t> departures_{0};
 
     std::mutex initMutex_;
     std::condition_variable initChanged_;

@@ -44,9 +44,14 @@ DeviceSelectors DeviceSelectors::forIds(std::uint16_t vendorId, std::uint16_t pr
     return selectors;
 }
 
+UsbIds usbIdsFromEnvironment() {
+    return {idFromEnvironment("NEXLINK_VENDOR_ID", NX_DEFAULT_VENDOR_ID),
+            idFromEnvironment("NEXLINK_PRODUCT_ID", NX_DEFAULT_PRODUCT_ID)};
+}
+
 DeviceSelectors DeviceSelectors::fromEnvironment() {
-    return forIds(idFromEnvironment("NEXLINK_VENDOR_ID", NX_DEFAULT_VENDOR_ID),
-                  idFromEnvironment("NEXLINK_PRODUCT_ID", NX_DEFAULT_PRODUCT_ID));
+    const UsbIds ids = usbIdsFromEnvironment();
+    return forIds(ids.vendorId, ids.productId);
 }
 
 SelectorBytes selectorBytes(const NxSelector& selector) {

@@ -40,6 +40,7 @@ AssignmentWritePlan planAssignmentWrite(const ApplySnapshot& snapshot, std::uint
 
 int sendAssignmentWrite(DeviceLink& link, const AssignmentWritePlan& plan) {
     const auto sequence = link.lockSequence();
+    const std::uint32_t departures = link.departures();
     cmdBeginConfig(link);
     cmdWriteMacro(link, plan.stream.data(), static_cast<std::uint32_t>(plan.stream.size()));
     int result = kDeviceNone;
@@ -48,7 +49,12 @@ int sendAssignmentWrite(DeviceLink& link, const AssignmentWritePlan& plan) {
         std::copy(layer.begin(), layer.end(), std::begin(raw));
         result = cmdWriteKeymap(link, raw, profile);
     }
-    cmdEndConfig(link);
+    // The keyboard keeps the frame only at its end: an end that failed, or a keyboard that
+    // went away meanwhile (one plugged back in answers the end of a frame it never began),
+    // means the layers written are not there.
+    const int end = cmdEndConfig(link);
+    if (result == kDeviceOk && end != kDeviceOk) result = end;
+    if (result == kDeviceOk && link.departures() != departures) result = kDeviceNone;
     return result;
 }
 

@@ -35,7 +35,8 @@ AssignmentWritePlan planAssignmentWrite(const ApplySnapshot& snapshot, std::uint
 
 // One transaction, holding the sequence lock: CMD_BEGIN_CONFIG, CMD_WRITE_MACRO (the whole
 // stream from offset 0), CMD_WRITE_KEYMAP per layer, CMD_END_CONFIG (always, once begun).
-// Returns the result of the last key-map write: the earlier commands do not change it.
+// Returns the result of the last key-map write (the earlier commands do not change it), unless
+// the end failed or the keyboard went away during the frame: then that failure.
 int sendAssignmentWrite(DeviceLink& link, const AssignmentWritePlan& plan);
 
 }  // namespace tessera

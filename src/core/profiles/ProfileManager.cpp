@@ -74,6 +74,11 @@ bool ProfileManager::SelectOnboardProfile(int n) {
             context_.windows.profileDialogShowActive(n);
         }
     }
+    if (!switched) {
+        context_.prompter.showMessage(profile_text::kSwitchFailed);
+        // Show the profile the keyboard has active now, as far as it still answers.
+        GetActiveProfileIndex(context_.link);
+    }
     {
         const auto working = context_.working.lock();
         context_.windows.refreshKeyButtons();

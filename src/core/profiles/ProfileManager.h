@@ -29,12 +29,13 @@ class ProfileManager {
     // profile and only settles pending changes). Refused with "PROFILE_SEELCT_PROMPT2" while
     // a composite editor is open. With unapplied changes asks "PROFILE_SELECT_PROMPT": Yes
     // applies them first (a failed apply stops the switch), No reloads the profile's cache
-    // file. No key data is read from the keyboard. True when the switch was made.
+    // file. No key data is read from the keyboard. A switch the keyboard did not take shows
+    // "MAIN_SWITCH_FAILED" and reads the active profile again. True when the switch was made.
     bool SelectOnboardProfile(int n);
 
     // Profile button p (0..2), after the lighting panel has turned to page p: switches when p
     // is not the active profile, then turns ColourSelectionMode off and redraws the keys.
-    // False when the switch was refused or failed (the buttons then stay as they are).
+    // False when the switch was refused or failed.
     bool onProfileButton(int p);
 
     // Builds the profile menu for the active profile and hands it to the windows.

@@ -14,6 +14,7 @@ inline constexpr std::string_view kResetQuestion = "MAIN_PROMPT_DEFAULT";
 // Profile switching.
 inline constexpr std::string_view kSwitchQuestion = "PROFILE_SELECT_PROMPT";
 inline constexpr std::string_view kEditorOpen = "PROFILE_SEELCT_PROMPT2";
+inline constexpr std::string_view kSwitchFailed = "MAIN_SWITCH_FAILED";
 // Backup and restore.
 inline constexpr std::string_view kFormatError = "PROFILE_FORMAT_ERROR";  // "%s": the path
 inline constexpr std::string_view kRestoreRefused = "MAIN_PROMPT_INPORT";

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "core/device/DeviceLink.h"
+#include "core/device/KeyboardAccess.h"
 #include "core/keys/ControlIds.h"
 #include "core/keys/KeyTables.h"
 #include "core/lighting/LightingArrival.h"
@@ -233,6 +234,7 @@ std::uint32_t CTesseraDlg::dispatch(std::uint32_t message, std::uint32_t wParam,
             return 1;
         case msg::kInit:
             if (wParam != msg::kInitTag) return 0;
+            if (initDone_) return 1;  // the second stage runs once
             onInit();
             return 1;
         case msg::kProfile:
@@ -281,17 +283,24 @@ void CTesseraDlg::applyLanguage(int index) {
 
 void CTesseraDlg::showMainWindow() {
     if (app_.keyboard.lastDeviceCount != 0) {
+        // A minimised window comes back at its normal size.
+        setWindowState(windowState() & ~Qt::WindowMinimized);
         show();
         raise();
         activateWindow();
         return;
     }
-    MessageBoxes::inform(nullptr, QString::fromStdString(app_.lang.text("MAIN_NO_DEVICE_PROMPT")),
-                         QString());
+    // A keyboard this user may not open is not counted; say so rather than "no keyboard".
+    const auto blocked = keyboardNodesWithoutAccess(usbIdsFromEnvironment());
+    const std::string text =
+        blocked.empty() ? app_.lang.text("MAIN_NO_DEVICE_PROMPT") : keyboardAccessAdvice(blocked);
+    MessageBoxes::inform(nullptr, QString::fromStdString(text), QString());
 }
 
 void CTesseraDlg::firmwareCheck() {
-    if (!keyboardNeedsFirmwareUpgrade(*link_)) return;
+    bool tooOld = false;
+    runner_->run([this, &tooOld] { tooOld = keyboardNeedsFirmwareUpgrade(*link_); });
+    if (!tooOld) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const bool ok = MessageBoxes::askOkCancel(
         QString::fromUtf8(kFirmwareTooOldCaption.data(), kFirmwareTooOldCaption.size()),
@@ -442,10 +451,18 @@ bool CTesseraDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CTesseraDlg::handleProfileMessage() {
-    profiles_->ReloadActiveProfile(false);
-    const int active = app_.keyboard.activeProfileIndex;
-    if (active >= 0) app_.keyboard.selectedProfile = active;
-    readLightingOnArrival(*link_, lighting_, colours_, app_.paths.userIni);
+    // Read aside and taken over at the end: the preview and the panel keep what they show
+    // while the keyboard is read.
+    LightingBlock lighting = lighting_;
+    KeyColourModel colours = colours_;
+    runner_->run([&] {
+        profiles_->ReloadActiveProfile(false);
+        const int active = app_.keyboard.activeProfileIndex;
+        if (active >= 0) app_.keyboard.selectedProfile = active;
+        readLightingOnArrival(*link_, lighting, colours, app_.paths.userIni);
+    });
+    lighting_ = lighting;
+    colours_ = colours;
     controls_->markProfileButtons(app_.keyboard.activeProfileIndex);
     setLightingPanelOpen(lighting_.state().panelOpen);
     emit events_->profileChanged();
@@ -454,7 +471,9 @@ void CTesseraDlg::handleProfileMessage() {
 
 void CTesseraDlg::rereadLightingState() {
     if (exited_) return;
-    rereadLighting(*link_, lighting_, app_.paths.userIni);
+    LightingBlock lighting = lighting_;
+    runner_->run([&] { rereadLighting(*link_, lighting, app_.paths.userIni); });
+    lighting_ = lighting;
     emit events_->lightingReread();
 }
 
@@ -507,9 +526,9 @@ void CTesseraDlg::selectProfileFromMenu(int profile) {
 }
 
 void CTesseraDlg::showProfileSwitchResult(bool switched) {
-    if (!switched) return;
+    // Switched or not, the buttons show the profile the keyboard has active now.
     controls_->markProfileButtons(app_.keyboard.activeProfileIndex);
-    emit events_->profileChanged();
+    if (switched) emit events_->profileChanged();
 }
 
 void CTesseraDlg::showButtonMenu() {

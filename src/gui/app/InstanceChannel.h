@@ -1,24 +1,20 @@
 #pragma once
 // How a second copy of the program reaches the running instance: a Unix socket per process
 // ($XDG_RUNTIME_DIR/tessera-<pid>.sock, mode 0600), opened once the main window is tagged.
-// A message is three little-endian 32-bit values {message, wParam, lParam}; the answer, four
-// bytes, follows once the window has handled it. Only peers of the same user are served.
+// The message's wire form is core's (InstanceMessage.h). Only peers of the same user are
+// served.
 
 #include <QObject>
 #include <QString>
 #include <cstdint>
 #include <functional>
 
+#include "core/platform/InstanceMessage.h"
+
 class QLocalServer;
 class QLocalSocket;
 
 namespace tessera {
-
-struct InstanceMessage {
-    std::uint32_t message = 0;
-    std::uint32_t wParam = 0;
-    std::uint32_t lParam = 0;
-};
 
 class InstanceServer : public QObject {
     Q_OBJECT
@@ -42,10 +38,5 @@ class InstanceServer : public QObject {
     QLocalServer* server_;
     QString path_;
 };
-
-// Sends one message to the instance listening on `path` and waits (up to `timeoutMs`) for its
-// answer. False when nobody listens there or no answer came.
-bool sendInstanceMessage(const std::string& path, const InstanceMessage& message,
-                         int timeoutMs = 10000, std::uint32_t* answer = nullptr);
 
 }  // namespace tessera

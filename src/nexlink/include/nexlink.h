@@ -70,8 +70,8 @@ typedef int32_t (*NxNotifyProc)(const uint8_t* notification);
  *   NEXLINK_BACKEND=hidraw|sim|auto   real keyboards, the virtual keyboard (vkbd), or both
  *                                     counted together (default auto)
  *   NEXLINK_SIM_SOCKET=PATH           vkbd's socket (default $XDG_RUNTIME_DIR/nexlink/vkbd.sock)
- *   NEXLINK_VENDOR_ID / NEXLINK_PRODUCT_ID (hex)   look for a keyboard with these USB ids;
- *                                     selectors still name it with the default ids below
+ *   NEXLINK_VENDOR_ID / NEXLINK_PRODUCT_ID (hex)   look for keyboards with these USB ids
+ *                                     and present them under them (selectors name them)
  *   NEXLINK_DEBUG=1                   a line on stderr per output report and presence change */
 
 int32_t Debug(int32_t level);

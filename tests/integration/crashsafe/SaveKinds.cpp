@@ -17,6 +17,7 @@
 #include "core/profiles/ProfileWindows.h"
 #include "core/profiles/Prompter.h"
 #include "core/profiles/WorkingProfile.h"
+#include "core/profiles/WorkingProfileStore.h"
 
 namespace tessera::test {
 namespace {
@@ -88,9 +89,10 @@ bool saveBackup(const std::string& folder, int version) {
     const PathTable paths = pathsIn(folder);
     Registry registry(folder + "registry.ini");
     const LanguageTables lang(folder, registry);
-    AppState state;
-    DeviceLink link(NexlinkApi{}, state);
-    WorkingProfile working = profileVersion(version);
+    KeyboardState keyboard;
+    DeviceLink link(NexlinkApi{}, keyboard);
+    WorkingProfileStore working;
+    *working.lock() = profileVersion(version);
     SilentPrompter prompter;
     NoWindows windows;
     ProfileContext context{link, working, paths, lang, prompter, windows};
