@@ -29,6 +29,7 @@ class TestApp : public QObject {
     void anotherSessionsInstanceIsLeftAlone();
     void secondStartWhileFirstIsStarting();
     void wrongTagThroughTheSocketIsIgnored();
+    void noToolkitThreadWaitsForTheExit();
     void signalEndsLikeTheExitCommand_data();
     void signalEndsLikeTheExitCommand();
     void startThatCannotGoOnEndsQuietly_data();
@@ -172,6 +173,29 @@ void TestApp::wrongTagThroughTheSocketIsIgnored() {
     QVERIFY(!first.waitForExit(300));
     QVERIFY(sendInstanceMessage(socket, {msg::kKill, msg::kKillTag, 0}, 5000, &answer));
     QCOMPARE(answer, 1u);
+    QVERIFY(first.waitForExit());
+    QVERIFY2(first.exitCode() == 0, qPrintable(first.standardError()));
+}
+
+// The toolkit draws the skin on its shared thread pool. A pool thread still waiting for work
+// at the exit is woken by the application's destructor, which does not wait for the thread
+// to end: a slow one ends after the toolkit's per-thread storage is gone and leaves its thread
+// data behind, which LeakSanitizer reports as the program's leak.
+void TestApp::noToolkitThreadWaitsForTheExit() {
+    IsolatedEnvironment env;
+    TesseraRun first;
+    QVERIFY(first.start());
+    QVERIFY(first.waitForSocket());
+    const std::string socket = first.socketPath().toStdString();
+    std::uint32_t answer = 99;
+    // Answered by the event loop, after the whole start-up.
+    QVERIFY(sendInstanceMessage(socket, {msg::kOpen, 0, 0}, 5000, &answer));
+    QCOMPARE(answer, 0u);
+    const QStringList threads = first.threadNames();
+    QVERIFY(threads.contains(QStringLiteral("tessera")));
+    // The toolkit's name for its pool threads.
+    QVERIFY2(!threads.contains(QStringLiteral("Thread (pooled)")), qPrintable(threads.join(", ")));
+    QVERIFY(sendInstanceMessage(socket, {msg::kKill, msg::kKillTag, 0}, 5000, &answer));
     QVERIFY(first.waitForExit());
     QVERIFY2(first.exitCode() == 0, qPrintable(first.standardError()));
 }

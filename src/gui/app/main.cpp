@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSocketNotifier>
+#include <QThreadPool>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -108,6 +109,12 @@ int main(int argc, char** argv) {
 
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // The toolkit draws and converts large images (the skin) on its shared thread pool, whose
+    // threads otherwise wait 30 s for more work. One still waiting at the exit is woken then,
+    // but nothing waits for the thread itself to end: a slow one ends after the toolkit has
+    // torn down its per-thread storage and leaves its thread data behind. Ended as soon as
+    // their work is, none is left at the exit.
+    QThreadPool::globalInstance()->setExpiryTimeout(0);
     QApplication::setApplicationName(QStringLiteral("tessera"));
     // The toolkit's own dialogs speak the program's language and wear the skin's colours.
     SkinPalette::apply(application);

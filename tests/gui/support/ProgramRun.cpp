@@ -66,6 +66,16 @@ QString TesseraRun::standardError() {
     return stderr_;
 }
 
+QStringList TesseraRun::threadNames() const {
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid()));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly)) names << QString::fromUtf8(comm.readAll()).trimmed();
+    }
+    return names;
+}
+
 void TesseraRun::stop() {
     if (process_.state() == QProcess::NotRunning) return;
     sendInstanceMessage(socketPath().toStdString(), {msg::kKill, msg::kKillTag, 0}, 2000);

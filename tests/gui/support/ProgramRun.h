@@ -36,6 +36,8 @@ class TesseraRun {
     bool running() const { return process_.state() != QProcess::NotRunning; }
     int exitCode() const { return process_.exitCode(); }
     QString standardError();
+    // The names of the process's threads, as the system lists them.
+    QStringList threadNames() const;
     // Asks it to end (MSG_KILL through its socket), killed when it does not.
     void stop();
 
