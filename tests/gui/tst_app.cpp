@@ -191,10 +191,10 @@ void TestApp::noToolkitThreadWaitsForTheExit() {
     // Answered by the event loop, after the whole start-up.
     QVERIFY(sendInstanceMessage(socket, {msg::kOpen, 0, 0}, 5000, &answer));
     QCOMPARE(answer, 0u);
-    const QStringList threads = first.threadNames();
-    QVERIFY(threads.contains(QStringLiteral("tessera")));
-    // The toolkit's name for its pool threads.
-    QVERIFY2(!threads.contains(QStringLiteral("Thread (pooled)")), qPrintable(threads.join(", ")));
+    QVERIFY(first.threadNames().contains(QStringLiteral("tessera")));
+    // The toolkit's name for its pool threads; one may still be ending its last piece of work.
+    QTRY_VERIFY2(!first.threadNames().contains(QStringLiteral("Thread (pooled)")),
+                 qPrintable(first.threadNames().join(", ")));
     QVERIFY(sendInstanceMessage(socket, {msg::kKill, msg::kKillTag, 0}, 5000, &answer));
     QVERIFY(first.waitForExit());
     QVERIFY2(first.exitCode() == 0, qPrintable(first.standardError()));
