@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # CPU of the program while the lighting panel previews each effect, and the main thread's
 # wake-ups with the panel closed and with the window hidden. The real program on a private
-# X server against vkbd; figures from /proc (utime + stime of the whole process, context
-# switches of the window's thread).
+# X server against vkbd; figures from /proc (the run time of all the program's threads in
+# nanoseconds from schedstat, context switches of the window's thread). The tick-sampled
+# utime and stime are too coarse for a program busy a few milliseconds a second.
 #   bench/lighting_preview_cpu.sh [build-folder]     SECONDS=30 EFFECTS="1 2 ... 20"
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,7 +34,6 @@ export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
 user=$XDG_DATA_HOME/TZ740LUX-MK
 mkdir -p "$user"
 for p in 0 1 2; do cp "$bin/Skins/UserDengColor_3.userd" "$user/UserDengColor_$p.userd"; done
-ticks=$(getconf CLK_TCK)
 
 # Starts the program (arguments passed on), lets it settle, prints its pid.
 start() {
@@ -43,7 +43,7 @@ start() {
     sleep 3
     echo "$pid"
 }
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{n += $1} END {printf "%d", n}'; }
 switches() { awk '/ctxt_switches/ {n += $2} END {print n}' "/proc/$1/task/$1/status"; }
 
 echo "effect  cpu-%-of-one-core  (over ${seconds}s, panel open, window shown)"
@@ -51,11 +51,11 @@ printf '[KEYCOLOR]\nDengCheck=1\n' >"$user/wskb.ini"
 for effect in $effects; do
     "$bin/tessera-cli" lighting effect "$effect" >/dev/null
     pid=$(start)
-    before=$(cpu_ticks "$pid")
+    before=$(cpu_ns "$pid")
     sleep "$seconds"
-    after=$(cpu_ticks "$pid")
-    awk -v d=$((after - before)) -v t="$ticks" -v s="$seconds" -v e="$effect" \
-        'BEGIN {printf "%6s  %6.2f\n", e, 100 * d / t / s}'
+    after=$(cpu_ns "$pid")
+    awk -v d=$((after - before)) -v s="$seconds" -v e="$effect" \
+        'BEGIN {printf "%6s  %6.2f\n", e, 100 * d / 1e9 / s}'
     "$bin/tessera" /Kill >/dev/null 2>&1 || true
     wait "$pid" 2>/dev/null || true
 done
