@@ -168,6 +168,7 @@ class TestLighting : public QObject {
     void previewRunsOnlyWhileOpenAndShown();
     void textsFollowTheLanguage();
     void keyButtonChangesAreRepainted();
+    void screenShowsEachKeyAsItDrawsItself();
     void flipViewToggles();
     void badInputIsShownSanely();
 };
@@ -659,6 +660,66 @@ void TestLighting::keyButtonChangesAreRepainted() {
         c.change();
         const QRect place = c.key->geometry().translated(-surface->pos());
         QTRY_VERIFY2(counter.painted.contains(place.center()), c.name);
+    }
+}
+
+// What reaches the screen after a change of key colours, a change of face or both is what
+// the key draws by itself: nothing of the earlier colour or face stays behind, neither
+// where the colour washes the cap nor at the edge along its foot.
+void TestLighting::screenShowsEachKeyAsItDrawsItself() {
+    Fixture f;
+    QVERIFY(f.started);
+    KeyButtonPanel& keys = f.h.window->controls().keys();
+    CPngButton* a = keys.button(kKeyA);
+    CPngButton* g1 = keys.button(kGKey1);
+    auto show = [&](std::optional<QColor> colour) {
+        const KeyButtonPanel::KeyLight lights[] = {{kKeyA, colour}, {kGKey1, colour}};
+        keys.showKeyColours(lights);
+    };
+    const QColor red(255, 0, 0), green(0, 255, 0), blue(0, 0, 255);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        std::optional<QColor> lit;
+    } changes[] = {
+        {"lit", [&] { show(red); }, red},
+        {"another colour", [&] { show(blue); }, blue},
+        {"selected while lit", [&] { a->setSelected(true); }, blue},
+        {"pressed while lit", [&] { QTest::mousePress(g1, Qt::LeftButton); }, blue},
+        {"released", [&] { QTest::mouseRelease(g1, Qt::LeftButton); }, blue},
+        {"colour and face at once",
+         [&] {
+             show(green);
+             a->setSelected(false);
+         },
+         green},
+        {"unlit", [&] { show(std::nullopt); }, std::nullopt},
+    };
+    auto onScreen = [&](const CPngButton* key) {
+        const QPoint at = key->mapTo(f.h.window.get(), QPoint(0, 0));
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(f.h.window->winId(), at.x(), at.y(), key->width(), key->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    auto byItself = [](CPngButton* key) {
+        return key->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    // The strongest of red, green and blue.
+    auto hue = [](QColor c) {
+        return c.red() >= c.green() && c.red() >= c.blue() ? 0 : c.green() >= c.blue() ? 1 : 2;
+    };
+    for (const auto& c : changes) {
+        c.change();
+        for (CPngButton* key : {a, g1}) {
+            QTRY_VERIFY2(onScreen(key) == byItself(key), c.name);
+            if (!c.lit) continue;
+            // Its own drawing could be stale as well: the edge at the foot is the colour, the
+            // cap takes on its hue.
+            const QImage shown = onScreen(key);
+            QCOMPARE(shown.pixelColor(key->width() / 2, key->height() - 5), *c.lit);
+            QVERIFY2(hue(shown.pixelColor(6, 5)) == hue(*c.lit), c.name);
+        }
     }
 }
 

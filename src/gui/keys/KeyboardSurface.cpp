@@ -2,7 +2,6 @@
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <QRegion>
 
 #include "gui/skin/CBaseDialog.h"
 #include "gui/widgets/CPngButton.h"
@@ -31,21 +30,60 @@ void KeyboardSurface::repaintArea(const QRect& area) {
     if (!local.isEmpty()) update(local);
 }
 
-void KeyboardSurface::paintEvent(QPaintEvent* event) {
-    QPainter p(this);
+KeyboardSurface::DrawnFace KeyboardSurface::faceOf(const CPngButton& key) const {
+    if (key.isHidden()) return {};
+    return {key.faces().image(key.currentFace()).cacheKey(), key.faces().origin,
+            key.geometry().translated(-pos())};
+}
+
+void KeyboardSurface::updateUnlit() {
     const auto* dialog = qobject_cast<const CBaseDialog*>(parentWidget());
-    if (dialog && !dialog->shapedBackground().isNull()) {
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect& part : event->region())
-            p.drawImage(part.topLeft(), dialog->shapedBackground(), part.translated(pos()));
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const qint64 background = dialog ? dialog->shapedBackground().cacheKey() : 0;
+    QRegion stale;
+    if (unlit_.size() != size() || unlitBackground_ != background) {
+        unlit_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        unlitBackground_ = background;
+        drawn_.clear();
+        for (const CPngButton* key : keys_) drawn_.push_back(faceOf(*key));
+        stale = rect();
+    } else {
+        for (std::size_t i = 0; i < keys_.size(); ++i) {
+            const DrawnFace now = faceOf(*keys_[i]);
+            if (now == drawn_[i]) continue;
+            stale += drawn_[i].place;
+            stale += now.place;
+            drawn_[i] = now;
+        }
     }
-    const QRect dirty = event->rect();
-    for (const CPngButton* key : keys_) {
-        if (key->isHidden()) continue;
-        const QRect place = key->geometry().translated(-pos());
-        if (!place.intersects(dirty)) continue;
-        key->paintButton(p, place.topLeft());
+    if (!stale.isEmpty()) drawUnlit(stale);
+}
+
+void KeyboardSurface::drawUnlit(const QRegion& area) {
+    QPainter p(&unlit_);
+    p.setClipRegion(area);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    const auto* dialog = qobject_cast<const CBaseDialog*>(parentWidget());
+    if (dialog && !dialog->shapedBackground().isNull())
+        p.drawImage(QPoint(0, 0), dialog->shapedBackground(), geometry());
+    else
+        p.fillRect(rect(), Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        if (!drawn_[i].place.isEmpty() && area.intersects(drawn_[i].place))
+            keys_[i]->paintFace(p, drawn_[i].place.topLeft());
+    }
+}
+
+void KeyboardSurface::paintEvent(QPaintEvent* event) {
+    updateUnlit();
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& part : event->region()) p.drawImage(part.topLeft(), unlit_, part);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // Keys do not overlap, so their colours, marks and captions can follow all the faces.
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        if (!drawn_[i].place.isEmpty() && event->region().intersects(drawn_[i].place))
+            keys_[i]->paintOverFace(p, drawn_[i].place.topLeft());
     }
 }
 

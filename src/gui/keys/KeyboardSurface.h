@@ -3,10 +3,13 @@
 // buttons, lets every mouse event through to them and draws the window's background and every
 // key button under it in one paint. Whatever a button asks to repaint reaches the surface,
 // which draws the button as it is now; a change of many key colours at once becomes a single
-// repaint of one rectangle instead of one repaint per button, so the lighting preview's
-// twenty frames a second stay cheap.
+// repaint of one rectangle instead of one repaint per button. The unlit keyboard (the
+// background with every key's face) is kept as one picture and brought up to date where a
+// face changed, so a frame of the lighting preview copies it once and draws only the key
+// colours, marks and captions over it.
 
-#include <QRect>
+#include <QImage>
+#include <QRegion>
 #include <QWidget>
 #include <vector>
 
@@ -28,7 +31,23 @@ class KeyboardSurface : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    // What a key's face in the unlit picture was drawn from; another value means another
+    // picture there.
+    struct DrawnFace {
+        qint64 picture = 0;
+        QPoint origin;
+        QRect place;  // in the surface's coordinates; empty while the key is hidden
+        bool operator==(const DrawnFace&) const = default;
+    };
+    DrawnFace faceOf(const CPngButton& key) const;
+    // Redraws the unlit picture where a key's face is not the one drawn there.
+    void updateUnlit();
+    void drawUnlit(const QRegion& area);
+
     std::vector<CPngButton*> keys_;
+    QImage unlit_;
+    qint64 unlitBackground_ = 0;
+    std::vector<DrawnFace> drawn_;
 };
 
 }  // namespace tessera

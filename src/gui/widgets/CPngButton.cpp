@@ -116,12 +116,19 @@ void CPngButton::paintEvent(QPaintEvent*) {
 }
 
 void CPngButton::paintButton(QPainter& p, QPoint at) const {
-    const ButtonFace face = currentFace();
-    const QPixmap& image = faces_.image(face);
+    paintFace(p, at);
+    paintOverFace(p, at);
+}
+
+void CPngButton::paintFace(QPainter& p, QPoint at) const {
+    const QPixmap& image = faces_.image(currentFace());
     if (!image.isNull()) {
         const QRect source(faces_.origin - QPoint(1, 1), size());
         p.drawPixmap(QRect(at, size()), image, source);
     }
+}
+
+void CPngButton::paintOverFace(QPainter& p, QPoint at) const {
     if (keyColour_) {
         // The key's light, as a wash over the cap (its corner pixels left out) and a brighter
         // edge at its foot. The wash is filled into an image of its own and laid over the
@@ -131,14 +138,19 @@ void CPngButton::paintButton(QPainter& p, QPoint at) const {
         wash.setAlpha(95);
         const QRect cap = rect().adjusted(4, 3, -4, -6);
         if (!cap.isEmpty()) {
-            if (washImage_.size() != cap.size())
+            if (washImage_.size() != cap.size()) {
                 washImage_ = QImage(cap.size(), QImage::Format_ARGB32_Premultiplied);
-            washImage_.fill(wash);
-            const int right = cap.width() - 1;
-            const int bottom = cap.height() - 1;
-            for (const QPoint corner :
-                 {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)})
-                washImage_.setPixel(corner, 0);
+                washColour_ = QColor();
+            }
+            if (washColour_ != wash) {
+                washImage_.fill(wash);
+                const int right = cap.width() - 1;
+                const int bottom = cap.height() - 1;
+                for (const QPoint corner :
+                     {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)})
+                    washImage_.setPixel(corner, 0);
+                washColour_ = wash;
+            }
             p.drawImage(cap.topLeft() + at, washImage_);
         }
         p.fillRect(QRect(at.x() + 6, at.y() + height() - 5, width() - 12, 2), *keyColour_);
@@ -157,7 +169,7 @@ void CPngButton::paintButton(QPainter& p, QPoint at) const {
     }
     if (const auto& caption = cachedCaption(); caption && !caption->text.isEmpty()) {
         p.setFont(caption->font);
-        p.setPen(captionColours_[static_cast<int>(face)]);
+        p.setPen(captionColours_[static_cast<int>(currentFace())]);
         p.drawText(captionRect(), Qt::AlignCenter | Qt::TextSingleLine, caption->text);
     }
     p.restore();

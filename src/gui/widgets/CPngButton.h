@@ -74,8 +74,13 @@ class CPngButton : public QAbstractButton {
     // The caption; repaints the button where it is drawn.
     void setText(const QString& text);
 
-    // Draws the button as its paint event does, with its top left at `at`.
+    // Draws the button as its paint event does, with its top left at `at`: the face, then
+    // what lies over it.
     void paintButton(QPainter& p, QPoint at = {}) const;
+    // The current face alone: its picture (faces(), currentFace()) at the button's place.
+    void paintFace(QPainter& p, QPoint at) const;
+    // Everything drawn over the face: the key colour, the mark and the caption.
+    void paintOverFace(QPainter& p, QPoint at) const;
 
   protected:
     bool event(QEvent* event) override;
@@ -109,7 +114,9 @@ class CPngButton : public QAbstractButton {
         bool valid = false;
     };
     mutable CaptionCache captionCache_;
-    mutable QImage washImage_;  // the key colour's wash, refilled at every paint
+    // The key colour's wash, filled again when the colour changes.
+    mutable QImage washImage_;
+    mutable QColor washColour_;
 };
 
 }  // namespace tessera
