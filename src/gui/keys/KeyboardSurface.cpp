@@ -36,9 +36,13 @@ KeyboardSurface::DrawnFace KeyboardSurface::faceOf(const CPngButton& key) const 
             key.geometry().translated(-pos())};
 }
 
-void KeyboardSurface::updateUnlit() {
+QImage KeyboardSurface::background() const {
     const auto* dialog = qobject_cast<const CBaseDialog*>(parentWidget());
-    const qint64 background = dialog ? dialog->shapedBackground().cacheKey() : 0;
+    return dialog ? dialog->shapedBackground() : QImage();
+}
+
+void KeyboardSurface::updateUnlit() {
+    const qint64 background = this->background().cacheKey();
     QRegion stale;
     if (unlit_.size() != size() || unlitBackground_ != background) {
         unlit_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
@@ -62,9 +66,8 @@ void KeyboardSurface::drawUnlit(const QRegion& area) {
     QPainter p(&unlit_);
     p.setClipRegion(area);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    const auto* dialog = qobject_cast<const CBaseDialog*>(parentWidget());
-    if (dialog && !dialog->shapedBackground().isNull())
-        p.drawImage(QPoint(0, 0), dialog->shapedBackground(), geometry());
+    if (const QImage window = background(); !window.isNull())
+        p.drawImage(QPoint(0, 0), window, geometry());
     else
         p.fillRect(rect(), Qt::transparent);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);

@@ -40,6 +40,8 @@ class KeyboardSurface : public QWidget {
         bool operator==(const DrawnFace&) const = default;
     };
     DrawnFace faceOf(const CPngButton& key) const;
+    // The window's shaped background (shared, not copied); null outside a skinned window.
+    QImage background() const;
     // Redraws the unlit picture where a key's face is not the one drawn there.
     void updateUnlit();
     void drawUnlit(const QRegion& area);
