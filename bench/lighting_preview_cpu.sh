@@ -3,7 +3,8 @@
 # wake-ups with the panel closed and with the window hidden. The real program on a private
 # X server against vkbd; figures from /proc (the run time of all the program's threads in
 # nanoseconds from schedstat, context switches of the window's thread). The tick-sampled
-# utime and stime are too coarse for a program busy a few milliseconds a second.
+# utime and stime are too coarse for a program busy a few milliseconds a second. Beside them,
+# the floor: what the toolkit alone takes for the same repaints (bench_repaint_floor).
 #   bench/lighting_preview_cpu.sh [build-folder]     SECONDS=30 EFFECTS="1 2 ... 20"
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -59,6 +60,24 @@ for effect in $effects; do
     "$bin/tessera" /Kill >/dev/null 2>&1 || true
     wait "$pid" 2>/dev/null || true
 done
+
+# The floor: the toolkit alone repainting an area of the keyboard's size as often, drawing
+# nothing and drawing one copy of the area.
+if [ -x "$bin/bench_repaint_floor" ]; then
+    echo "toolkit floor  cpu-%-of-one-core  (over ${seconds}s, the same repaints)"
+    for mode in nothing copy; do
+        "$bin/bench_repaint_floor" "$mode" >/dev/null 2>&1 &
+        pid=$!
+        sleep 3
+        before=$(cpu_ns "$pid")
+        sleep "$seconds"
+        after=$(cpu_ns "$pid")
+        awk -v d=$((after - before)) -v s="$seconds" -v m="$mode" \
+            'BEGIN {printf "%13s  %6.2f\n", m, 100 * d / 1e9 / s}'
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+fi
 
 echo "state                      main-thread wake-ups per second (over ${seconds}s)"
 measure_wakeups() {
