@@ -45,6 +45,15 @@ start() {
     echo "$pid"
 }
 cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{n += $1} END {printf "%d", n}'; }
+# Prints LABEL (right-aligned to WIDTH) and the CPU PID takes over the next $seconds.
+measure_cpu() {
+    local label=$1 width=$2 pid=$3 before after
+    before=$(cpu_ns "$pid")
+    sleep "$seconds"
+    after=$(cpu_ns "$pid")
+    awk -v d=$((after - before)) -v s="$seconds" -v l="$label" -v w="$width" \
+        'BEGIN {printf "%*s  %6.2f\n", w, l, 100 * d / 1e9 / s}'
+}
 switches() { awk '/ctxt_switches/ {n += $2} END {print n}' "/proc/$1/task/$1/status"; }
 
 echo "effect  cpu-%-of-one-core  (over ${seconds}s, panel open, window shown)"
@@ -52,11 +61,7 @@ printf '[KEYCOLOR]\nDengCheck=1\n' >"$user/wskb.ini"
 for effect in $effects; do
     "$bin/tessera-cli" lighting effect "$effect" >/dev/null
     pid=$(start)
-    before=$(cpu_ns "$pid")
-    sleep "$seconds"
-    after=$(cpu_ns "$pid")
-    awk -v d=$((after - before)) -v s="$seconds" -v e="$effect" \
-        'BEGIN {printf "%6s  %6.2f\n", e, 100 * d / 1e9 / s}'
+    measure_cpu "$effect" 6 "$pid"
     "$bin/tessera" /Kill >/dev/null 2>&1 || true
     wait "$pid" 2>/dev/null || true
 done
@@ -69,11 +74,7 @@ if [ -x "$bin/bench_repaint_floor" ]; then
         "$bin/bench_repaint_floor" "$mode" >/dev/null 2>&1 &
         pid=$!
         sleep 3
-        before=$(cpu_ns "$pid")
-        sleep "$seconds"
-        after=$(cpu_ns "$pid")
-        awk -v d=$((after - before)) -v s="$seconds" -v m="$mode" \
-            'BEGIN {printf "%13s  %6.2f\n", m, 100 * d / 1e9 / s}'
+        measure_cpu "$mode" 13 "$pid"
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
