@@ -3,7 +3,7 @@
 // timer started again after each tick. The child draws nothing (or, with "copy", one copy of
 // a picture of its size), so the CPU this process takes is the floor under the program's
 // preview figure on the same display. bench/lighting_preview_cpu.sh runs and measures it.
-//   bench_repaint_floor [copy]
+//   bench_repaint_floor [nothing|copy]     (anything but "copy" draws nothing)
 #include <QApplication>
 #include <QPainter>
 #include <QTimer>
