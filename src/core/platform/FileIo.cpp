@@ -93,15 +93,16 @@ pid_t pidOfTemporary(std::string_view rest) {
     return dashes == 2 && digit ? static_cast<pid_t>(pid) : 0;
 }
 
-// When this process saved first, on the clock that file times are taken from: a temporary
-// file last written before then belongs to an earlier save.
-const timespec& firstSaveTime() {
-    static const timespec start = [] {
-        timespec now{};
-        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-        return now;
+// When this process first wrote a save, as the file system stamped it: a temporary file last
+// written before then belongs to an earlier save. The stamp is taken from the file itself,
+// not from a clock, because file times can be finer and later than the coarse clock shows.
+// Only the first call's file counts; without its stamp, nothing counts as earlier.
+const timespec& firstSaveStamp(int writtenFd) {
+    static const timespec stamp = [writtenFd] {
+        struct stat info {};
+        return ::fstat(writtenFd, &info) == 0 ? info.st_mtim : timespec{};
     }();
-    return start;
+    return stamp;
 }
 
 bool notAfter(const timespec& a, const timespec& b) {
@@ -112,12 +113,11 @@ bool notAfter(const timespec& a, const timespec& b) {
 // temporary file and renaming it (a kill, a power cut): files of this temporary-name pattern
 // whose process is gone and that were last written before this process's first save. A
 // save running in another process (one this process cannot see, too) keeps its file.
-void removeStaleTemporaries(const std::string& target) {
+void removeStaleTemporaries(const std::string& target, const timespec& firstSave) {
     const std::string prefix = temporaryPrefix(target);
     const std::string folder = folderOf(target);
     DIR* listing = ::opendir(folder.c_str());
     if (listing == nullptr) return;
-    const timespec& start = firstSaveTime();
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view name(entry->d_name);
         if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) continue;
@@ -126,7 +126,7 @@ void removeStaleTemporaries(const std::string& target) {
         if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
         struct stat info {};
         if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(info.st_mode) || !notAfter(info.st_mtim, start))
+            !S_ISREG(info.st_mode) || !notAfter(info.st_mtim, firstSave))
             continue;
         ::unlinkat(::dirfd(listing), entry->d_name, 0);
     }
@@ -166,7 +166,6 @@ bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     struct stat existing {};
     const bool targetExists = ::stat(target.c_str(), &existing) == 0;
     if (targetExists && !S_ISREG(existing.st_mode)) return false;
-    firstSaveTime();
 
     std::string temporary;
     int fd = -1;
@@ -182,6 +181,7 @@ bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     // The replaced file keeps its permissions.
     if (ok && targetExists) ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
     if (ok) ok = ::fsync(fd) == 0;
+    const timespec& firstSave = firstSaveStamp(fd);
     if (::close(fd) != 0) ok = false;
     if (ok) ok = ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
@@ -194,7 +194,7 @@ bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> 
         ::fsync(folderFd);
         ::close(folderFd);
     }
-    removeStaleTemporaries(target);
+    removeStaleTemporaries(target, firstSave);
     return true;
 }
 

@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "ScratchFolder.h"
 #include "core/platform/FileIo.h"
 
@@ -305,6 +307,30 @@ TEST(FileIo, SaveRemovesTemporaryFilesOfKilledSaves) {
     EXPECT_EQ(ScratchFolder::read(file), "new");
     for (const Case& c : cases)
         EXPECT_EQ(std::filesystem::exists(scratch.path(c.name)), !c.removed) << c.name;
+}
+
+// A killed save's file whose times were read (by a listing, a backup tool) is stamped
+// finely on its next write, later than the coarse clock reads a moment after. A process that
+// starts saving right after it must still count it as earlier and remove it.
+bool firstSaveRemovesAFileKilledJustBefore() {
+    ScratchFolder scratch;
+    const std::string file = scratch.write("keep.ini", "old");
+    const std::string stale =
+        scratch.path(".keep.ini.tmp" + std::to_string(endedProcess()) + "-0-1");
+    const int fd = ::open(stale.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    struct stat info {};
+    const bool written = fd >= 0 && ::write(fd, "le", 2) == 2 && ::fstat(fd, &info) == 0 &&
+                         ::write(fd, "ft", 2) == 2;
+    if (fd >= 0) ::close(fd);
+    return written && writeFileAtomically(file, std::string("first save of this process")) &&
+           !std::filesystem::exists(stale);
+}
+
+TEST(FileIo, FirstSaveRemovesAFileKilledJustBeforeIt) {
+    // A process of its own, so that the save below is its first.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(firstSaveRemovesAFileKilledJustBefore() ? 0 : 1),
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST(FileIo, ReadsExistsAndMakesFolders) {
