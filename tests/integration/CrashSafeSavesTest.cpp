@@ -61,8 +61,18 @@ pid_t startSaveLoop(SaveKind kind, const std::string& folder) {
 struct KindResult {
     int tries = 0;
     int oldOrNew = 0;
-    int leftovers = 0;  // temporary files a killed save leaves beside the file
+    int leftovers = 0;   // temporary files a killed save leaves beside the file
+    int notRemoved = 0;  // ones still there after the next process's first save
 };
+
+// Temporary files in `folder` that the save loop with this pid left.
+int temporariesOf(pid_t pid, const std::string& folder) {
+    const std::string marker = ".tmp" + std::to_string(pid) + "-";
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().find(marker) != std::string::npos) ++count;
+    return count;
+}
 
 class CrashSafeSaves : public ::testing::TestWithParam<SaveKind> {};
 
@@ -85,9 +95,12 @@ TEST_P(CrashSafeSaves, FileIsTheOldOrTheNewOneAfterAKill) {
     // file and its fsync); the kill falls anywhere in the next few saves.
     std::uniform_int_distribution<int> delayMicroseconds(0, 4000);
     KindResult result;
+    pid_t lastKilled = 0;
     for (int i = 0; i < triesPerKind(); ++i) {
         const pid_t pid = startSaveLoop(kind, work);
         ASSERT_GT(pid, 0) << "the save loop did not start or could not save";
+        if (lastKilled > 0) result.notRemoved += temporariesOf(lastKilled, work);
+        lastKilled = pid;
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
         ::kill(pid, SIGKILL);
         int status = 0;
@@ -106,7 +119,9 @@ TEST_P(CrashSafeSaves, FileIsTheOldOrTheNewOneAfterAKill) {
         if (entry.path().filename().string().rfind('.', 0) == 0) ++result.leftovers;
     std::printf("crash-saves %s: %d kills, %d files whole (old or new), %d temporary files left\n",
                 std::string(nameOf(kind)).c_str(), result.tries, result.oldOrNew, result.leftovers);
-    // Each save removes what the killed saves before it left, so only the last kill's can stay.
+    // The next process's first save removes what the killed one left, so only the last
+    // kill's can stay.
+    EXPECT_EQ(result.notRemoved, 0) << "a first save kept the killed save's temporary file";
     EXPECT_LE(result.leftovers, 1) << "temporary files of killed saves pile up beside the file";
 }
 
