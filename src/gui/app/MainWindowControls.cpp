@@ -7,8 +7,8 @@
 #include "core/lang/LanguageTables.h"
 #include "gui/keys/KeyButtonPanel.h"
 #include "gui/skin/CBaseDialog.h"
-#include "gui/skin/SkinPlacement.h"
 #include "gui/widgets/CPngButton.h"
+#include "gui/widgets/ImageButtonPlacement.h"
 
 namespace tessera {
 namespace {

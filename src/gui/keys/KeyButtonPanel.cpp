@@ -6,8 +6,8 @@
 #include "core/profiles/KeyButtonTooltip.h"
 #include "core/profiles/WorkingProfile.h"
 #include "gui/keys/KeyboardSurface.h"
-#include "gui/skin/SkinPlacement.h"
 #include "gui/widgets/CPngButton.h"
+#include "gui/widgets/ImageButtonPlacement.h"
 
 namespace tessera {
 

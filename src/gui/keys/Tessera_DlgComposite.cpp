@@ -24,8 +24,8 @@
 #include "gui/app/MessageBoxes.h"
 #include "gui/keys/ActionCellDelegate.h"
 #include "gui/keys/ActionListModel.h"
-#include "gui/skin/SkinPlacement.h"
 #include "gui/widgets/CPngButton.h"
+#include "gui/widgets/ImageButtonPlacement.h"
 
 namespace tessera {
 

@@ -35,8 +35,8 @@
 #include "gui/lighting/PictureButton.h"
 #include "gui/lighting/PictureSlider.h"
 #include "gui/skin/CBaseDialog.h"
-#include "gui/skin/SkinPlacement.h"
 #include "gui/widgets/CPngButton.h"
+#include "gui/widgets/ImageButtonPlacement.h"
 
 // The panel's own small pictures live in a resource of this static library.
 static void initLightingResources() {

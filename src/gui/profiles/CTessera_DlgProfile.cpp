@@ -17,8 +17,8 @@
 #include "core/profiles/ProfileManager.h"
 #include "gui/app/MessageBoxes.h"
 #include "gui/app/UiThread.h"
-#include "gui/skin/SkinPlacement.h"
 #include "gui/widgets/CPngButton.h"
+#include "gui/widgets/ImageButtonPlacement.h"
 
 namespace tessera {
 namespace {
