@@ -16,9 +16,9 @@
 #include "core/device/DeviceLink.h"
 #include "core/platform/ProcessLookup.h"
 #include "gui/app/InstanceChannel.h"
-#include "gui/app/MainWindowContext.h"
 #include "gui/app/NamedEvents.h"
-#include "gui/app/PrivateMessages.h"
+#include "gui/mainwindow/MainWindowContext.h"
+#include "gui/mainwindow/PrivateMessages.h"
 #include "support/OfflineNexlink.h"
 #include "support/TempDir.h"
 

@@ -31,7 +31,7 @@ class MainWindowPart : public QObject {
     virtual void keysReset() {}
 };
 
-// Each defined in its own folder (gui/keys, gui/lighting, gui/profiles); nullptr while the
+// Each defined in its own folder (gui/keyeditor, gui/lighting, gui/profiles); nullptr while the
 // window does not exist yet.
 std::unique_ptr<MainWindowPart> createKeyEditorPart(MainWindowContext& context);
 std::unique_ptr<MainWindowPart> createLightingPanelPart(MainWindowContext& context);

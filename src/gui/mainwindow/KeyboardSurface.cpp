@@ -1,4 +1,4 @@
-#include "gui/keys/KeyboardSurface.h"
+#include "gui/mainwindow/KeyboardSurface.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "gui/app/MessageBoxes.h"
+#include "gui/mainwindow/MessageBoxes.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <atomic>
 
-#include "gui/app/MainWindowParts.h"
+#include "gui/mainwindow/MainWindowParts.h"
 
 namespace tessera {
 

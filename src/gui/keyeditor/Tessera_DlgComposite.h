@@ -14,7 +14,7 @@
 #include <map>
 
 #include "core/editor/CompositeEditor.h"
-#include "gui/app/MessageBoxPrompter.h"
+#include "gui/mainwindow/MessageBoxPrompter.h"
 #include "gui/skin/CBaseDialog.h"
 #include "gui/skin/SkinStateImages.h"
 

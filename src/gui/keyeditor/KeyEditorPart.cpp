@@ -1,4 +1,4 @@
-#include "gui/keys/KeyEditorPart.h"
+#include "gui/keyeditor/KeyEditorPart.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,11 +11,11 @@
 #include "core/profiles/ProfileMessages.h"
 #include "core/profiles/ProfileWindows.h"
 #include "core/profiles/Prompter.h"
-#include "gui/app/AppServices.h"
-#include "gui/app/MainWindowContext.h"
-#include "gui/app/MainWindowControls.h"
-#include "gui/app/MainWindowEvents.h"
-#include "gui/keys/Tessera_DlgComposite.h"
+#include "gui/keyeditor/Tessera_DlgComposite.h"
+#include "gui/mainwindow/AppServices.h"
+#include "gui/mainwindow/MainWindowContext.h"
+#include "gui/mainwindow/MainWindowControls.h"
+#include "gui/mainwindow/MainWindowEvents.h"
 #include "gui/skin/CBaseDialog.h"
 #include "gui/widgets/CPngButton.h"
 

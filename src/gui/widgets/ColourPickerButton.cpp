@@ -1,4 +1,4 @@
-#include "gui/lighting/ColourPickerButton.h"
+#include "gui/widgets/ColourPickerButton.h"
 
 #include <QColorDialog>
 #include <QGridLayout>

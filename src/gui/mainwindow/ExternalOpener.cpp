@@ -1,4 +1,4 @@
-#include "gui/app/ExternalOpener.h"
+#include "gui/mainwindow/ExternalOpener.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -10,7 +10,7 @@
 #include <QWidget>
 
 #include "core/lang/LanguageTables.h"
-#include "gui/app/MessageBoxes.h"
+#include "gui/mainwindow/MessageBoxes.h"
 
 namespace tessera {
 namespace {

@@ -1,4 +1,4 @@
-#include "gui/lighting/PictureSlider.h"
+#include "gui/widgets/PictureSlider.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "gui/keys/Tessera_DlgComposite.h"
+#include "gui/keyeditor/Tessera_DlgComposite.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,9 +21,9 @@
 #include "core/keys/TextFormat.h"
 #include "core/lang/LanguageTables.h"
 #include "core/profiles/KeyButtonTooltip.h"
-#include "gui/app/MessageBoxes.h"
-#include "gui/keys/ActionCellDelegate.h"
-#include "gui/keys/ActionListModel.h"
+#include "gui/keyeditor/ActionCellDelegate.h"
+#include "gui/keyeditor/ActionListModel.h"
+#include "gui/mainwindow/MessageBoxes.h"
 #include "gui/widgets/CPngButton.h"
 #include "gui/widgets/ImageButtonPlacement.h"
 

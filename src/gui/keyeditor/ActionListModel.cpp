@@ -1,4 +1,4 @@
-#include "gui/keys/ActionListModel.h"
+#include "gui/keyeditor/ActionListModel.h"
 
 #include "core/editor/CompositeEditor.h"
 #include "core/keys/KeyCodes.h"

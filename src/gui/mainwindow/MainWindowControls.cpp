@@ -1,11 +1,11 @@
-#include "gui/app/MainWindowControls.h"
+#include "gui/mainwindow/MainWindowControls.h"
 
 #include <QLabel>
 #include <QMenu>
 
 #include "core/keys/ControlIds.h"
 #include "core/lang/LanguageTables.h"
-#include "gui/keys/KeyButtonPanel.h"
+#include "gui/mainwindow/KeyButtonPanel.h"
 #include "gui/skin/CBaseDialog.h"
 #include "gui/widgets/CPngButton.h"
 #include "gui/widgets/ImageButtonPlacement.h"

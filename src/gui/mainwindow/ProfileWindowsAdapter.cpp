@@ -1,14 +1,14 @@
-#include "gui/app/ProfileWindowsAdapter.h"
+#include "gui/mainwindow/ProfileWindowsAdapter.h"
 
 #include "core/device/DeviceLink.h"
 #include "core/keys/ControlIds.h"
 #include "core/profiles/KeyAssignments.h"
-#include "gui/app/AppServices.h"
-#include "gui/app/MainWindowControls.h"
-#include "gui/app/MainWindowParts.h"
-#include "gui/app/UiThread.h"
-#include "gui/keys/KeyButtonPanel.h"
-#include "gui/profiles/ProfilePopupMenus.h"
+#include "gui/mainwindow/AppServices.h"
+#include "gui/mainwindow/KeyButtonPanel.h"
+#include "gui/mainwindow/MainWindowControls.h"
+#include "gui/mainwindow/MainWindowParts.h"
+#include "gui/mainwindow/ProfilePopupMenus.h"
+#include "gui/mainwindow/UiThread.h"
 #include "gui/widgets/CPngButton.h"
 
 namespace tessera {

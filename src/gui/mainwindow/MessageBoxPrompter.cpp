@@ -1,10 +1,10 @@
-#include "gui/app/MessageBoxPrompter.h"
+#include "gui/mainwindow/MessageBoxPrompter.h"
 
 #include <QWidget>
 
 #include "core/lang/LanguageTables.h"
-#include "gui/app/MessageBoxes.h"
-#include "gui/app/UiThread.h"
+#include "gui/mainwindow/MessageBoxes.h"
+#include "gui/mainwindow/UiThread.h"
 
 namespace tessera {
 

@@ -1,11 +1,11 @@
-#include "gui/profiles/ProfilePopupMenus.h"
+#include "gui/mainwindow/ProfilePopupMenus.h"
 
 #include <QAction>
 #include <QMenu>
 
 #include "core/lang/LanguageTables.h"
 #include "core/profiles/ProfileMenu.h"
-#include "gui/app/PrivateMessages.h"
+#include "gui/mainwindow/PrivateMessages.h"
 
 namespace tessera {
 

@@ -1,11 +1,11 @@
-#include "gui/keys/KeyButtonPanel.h"
+#include "gui/mainwindow/KeyButtonPanel.h"
 
 #include <span>
 
 #include "core/keys/KeyCodes.h"
 #include "core/profiles/KeyButtonTooltip.h"
 #include "core/profiles/WorkingProfile.h"
-#include "gui/keys/KeyboardSurface.h"
+#include "gui/mainwindow/KeyboardSurface.h"
 #include "gui/widgets/CPngButton.h"
 #include "gui/widgets/ImageButtonPlacement.h"
 

@@ -1,4 +1,4 @@
-#include "gui/lighting/PictureButton.h"
+#include "gui/widgets/PictureButton.h"
 
 #include <QPainter>
 

@@ -1,11 +1,11 @@
-#include "gui/keys/ActionCellDelegate.h"
+#include "gui/keyeditor/ActionCellDelegate.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 
 #include "core/editor/CompositeEditor.h"
 #include "core/keys/KeyNames.h"
-#include "gui/keys/ActionListModel.h"
+#include "gui/keyeditor/ActionListModel.h"
 
 namespace tessera {
 

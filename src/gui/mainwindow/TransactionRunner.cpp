@@ -1,10 +1,10 @@
-#include "gui/app/TransactionRunner.h"
+#include "gui/mainwindow/TransactionRunner.h"
 
 #include <QEventLoop>
 #include <QMetaObject>
 #include <thread>
 
-#include "gui/app/UiThread.h"
+#include "gui/mainwindow/UiThread.h"
 
 namespace tessera {
 
