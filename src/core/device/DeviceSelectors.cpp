@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/platform/LittleEndian.h"
 #include "core/platform/TextNumbers.h"
 
 namespace tessera {
@@ -52,17 +51,6 @@ UsbIds usbIdsFromEnvironment() {
 DeviceSelectors DeviceSelectors::fromEnvironment() {
     const UsbIds ids = usbIdsFromEnvironment();
     return forIds(ids.vendorId, ids.productId);
-}
-
-SelectorBytes selectorBytes(const NxSelector& selector) {
-    SelectorBytes bytes{};
-    le::put32(&bytes[0], selector.matchMask);
-    le::put16(&bytes[4], selector.vendorId);
-    le::put16(&bytes[6], selector.productId);
-    le::put16(&bytes[8], selector.usagePage);
-    le::put16(&bytes[10], selector.usage);
-    le::put32(&bytes[12], selector.reserved);
-    return bytes;
 }
 
 }  // namespace tessera

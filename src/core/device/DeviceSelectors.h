@@ -4,14 +4,11 @@
 // without 0x) for other hardware revisions. libnexlink.so compiles this file too and reads the
 // override with usbIdsFromEnvironment(), so that the library and the program agree on it.
 
-#include <array>
 #include <cstdint>
 
 #include "nexlink.h"
 
 namespace tessera {
-
-using SelectorBytes = std::array<std::uint8_t, 16>;
 
 struct UsbIds {
     std::uint16_t vendorId = NX_DEFAULT_VENDOR_ID;
@@ -30,8 +27,5 @@ struct DeviceSelectors {
     static DeviceSelectors forIds(std::uint16_t vendorId, std::uint16_t productId);
     static DeviceSelectors fromEnvironment();
 };
-
-// The selector's 16 bytes as the library sees them (little-endian).
-SelectorBytes selectorBytes(const NxSelector& selector);
 
 }  // namespace tessera
