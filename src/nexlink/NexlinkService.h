@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Backend.h"
-#include "vkbd/TraceLog.h"
+#include "nexlink/common/TraceLog.h"
 
 namespace tessera::nexlink {
 

@@ -12,7 +12,6 @@
 #include <thread>
 
 #include "core/device/DeviceLink.h"
-#include "core/device/KeyboardAccess.h"
 #include "core/keys/ControlIds.h"
 #include "core/keys/KeyTables.h"
 #include "core/platform/ProcessLookup.h"
@@ -41,6 +40,7 @@
 #include "gui/mainwindow/ProfileWindowsAdapter.h"
 #include "gui/mainwindow/TransactionRunner.h"
 #include "gui/widgets/CPngButton.h"
+#include "nexlink/common/KeyboardAccess.h"
 
 namespace tessera {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/device/KeyboardAccess.h"
+#include "nexlink/common/KeyboardAccess.h"
 
 #include <unistd.h>
 

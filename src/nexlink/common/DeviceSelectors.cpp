@@ -1,9 +1,9 @@
-#include "core/device/DeviceSelectors.h"
+#include "nexlink/common/DeviceSelectors.h"
 
 #include <cstdlib>
 #include <string_view>
 
-#include "core/platform/TextNumbers.h"
+#include "nexlink/common/TextNumbers.h"
 
 namespace tessera {
 

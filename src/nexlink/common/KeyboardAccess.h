@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/device/DeviceSelectors.h"
+#include "nexlink/common/DeviceSelectors.h"
 
 namespace tessera {
 

@@ -1,4 +1,4 @@
-#include "vkbd/TraceLog.h"
+#include "nexlink/common/TraceLog.h"
 
 #include <chrono>
 #include <ctime>

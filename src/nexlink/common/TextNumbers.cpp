@@ -1,4 +1,4 @@
-#include "core/platform/TextNumbers.h"
+#include "nexlink/common/TextNumbers.h"
 
 #include <cctype>
 #include <climits>
