@@ -1,7 +1,7 @@
 #pragma once
 // The three collections the program addresses. Vendor and product id default to the
 // keyboard's and can be overridden with NEXLINK_VENDOR_ID / NEXLINK_PRODUCT_ID (hex, with or
-// without 0x) for other hardware revisions. libnexlink.so compiles this file too and reads the
+// without 0x) for other hardware revisions. libnexlink.so links this file too and reads the
 // override with usbIdsFromEnvironment(), so that the library and the program agree on it.
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <ctime>
 
-namespace tessera::vkbd {
+namespace tessera {
 
 TraceLog::~TraceLog() {
     close();
@@ -73,4 +73,4 @@ void TraceLog::presence(int count) {
     line("P " + std::to_string(count));
 }
 
-}  // namespace tessera::vkbd
+}  // namespace tessera

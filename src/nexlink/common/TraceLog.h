@@ -3,16 +3,16 @@
 // developer with tail -f) sees it immediately.
 //   "> " request bytes, "< " reply bytes, "L " LED status bytes,
 //   "C " four hex digits of a consumer code, "P " keyboards attached.
-// libnexlink.so writes its NEXLINK_TRACE file with this class too, each line after a UTC
-// timestamp ("2026-12-15T10:31:02.123456Z > 04 03 ..."), so that the two traces compare
-// line by line. Lines may come from several threads.
+// vkbd writes its --trace file with it, and libnexlink.so its NEXLINK_TRACE file, each line
+// after a UTC timestamp ("2026-12-15T10:31:02.123456Z > 04 03 ..."), so that the two traces
+// compare line by line. Lines may come from several threads.
 
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <string>
 
-namespace tessera::vkbd {
+namespace tessera {
 
 class TraceLog {
   public:
@@ -36,4 +36,4 @@ class TraceLog {
     bool timestamps_ = false;
 };
 
-}  // namespace tessera::vkbd
+}  // namespace tessera
