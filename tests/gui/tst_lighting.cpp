@@ -38,6 +38,7 @@
 #include "support/IsolatedEnvironment.h"
 #include "support/ProgramRun.h"
 #include "support/VkbdProcess.h"
+#include "support/WireCommands.h"
 
 using namespace tessera;
 using namespace tessera::test;
@@ -45,7 +46,6 @@ using Answer = MessageBoxes::Answer;
 
 namespace {
 
-constexpr int kBegin = 1, kEnd = 2, kWriteParam = 6, kWriteColors = 17;
 constexpr int kKeyA = 1058;      // the "A" key
 constexpr int kRightWin = 1087;  // shares the Fn key's colour slot
 constexpr int kGKey1 = 1000;

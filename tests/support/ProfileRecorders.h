@@ -1,15 +1,21 @@
 #pragma once
 // A prompter that answers questions from a script and records every message, windows that
-// record what they are told, and macros of a chosen size: what the profile logic's tests use.
+// record what they are told, the profile logic built on them, and macros of a chosen size:
+// what the profile logic's tests use.
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/macros/MacroRecord.h"
+#include "core/profiles/KeyAssignments.h"
+#include "core/profiles/ProfileContext.h"
+#include "core/profiles/ProfileManager.h"
 #include "core/profiles/ProfileWindows.h"
 #include "core/profiles/Prompter.h"
+#include "core/profiles/WorkingProfileStore.h"
 
 namespace tessera::test {
 
@@ -54,6 +60,26 @@ class RecordingWindows : public ProfileWindows {
         dialogActiveRows.push_back(profile);
         dialogApplyEnabled = false;
     }
+};
+
+// The profile logic as the program builds it over a device link, telling the recorders above
+// what it says and shows. A fixture derives from it and builds the logic once the link, the
+// paths and the language tables exist.
+class RecordedProfileLogic {
+  protected:
+    void buildProfileLogic(DeviceLink& link, const PathTable& paths, const LanguageTables& lang) {
+        context = std::make_unique<ProfileContext>(
+            ProfileContext{link, *working, paths, lang, prompter, windows});
+        assignments = std::make_unique<KeyAssignments>(*context);
+        manager = std::make_unique<ProfileManager>(*context, *assignments);
+    }
+
+    std::unique_ptr<WorkingProfileStore> working = std::make_unique<WorkingProfileStore>();
+    RecordingPrompter prompter;
+    RecordingWindows windows;
+    std::unique_ptr<ProfileContext> context;
+    std::unique_ptr<KeyAssignments> assignments;
+    std::unique_ptr<ProfileManager> manager;
 };
 
 // Macro `number` with a name of nameChars characters and `actions` actions (A pressed and
