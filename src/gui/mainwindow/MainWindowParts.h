@@ -31,8 +31,8 @@ class MainWindowPart : public QObject {
     virtual void keysReset() {}
 };
 
-// Each defined in its own folder (gui/keyeditor, gui/lighting, gui/profiles); nullptr while the
-// window does not exist yet.
+// Each defined in its window's folder (gui/keyeditor, gui/lighting, gui/profiles), whose
+// library comes after this one; only the main window (gui/app) calls them.
 std::unique_ptr<MainWindowPart> createKeyEditorPart(MainWindowContext& context);
 std::unique_ptr<MainWindowPart> createLightingPanelPart(MainWindowContext& context);
 std::unique_ptr<MainWindowPart> createProfileDialogPart(MainWindowContext& context);
