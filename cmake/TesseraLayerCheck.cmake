@@ -16,6 +16,6 @@ function(tessera_layer_link_check layer)
     add_library(${check} SHARED ${source})
     target_link_libraries(${check} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${layer}>")
     target_link_options(${check} PRIVATE -Wl,--no-undefined)
-    set_target_properties(${check} PROPERTIES LIBRARY_OUTPUT_DIRECTORY
+    set_target_properties(${check} PROPERTIES AUTOMOC OFF AUTORCC OFF LIBRARY_OUTPUT_DIRECTORY
                                               ${CMAKE_BINARY_DIR}/layer-link-check)
 endfunction()
