@@ -17,9 +17,9 @@
 #include <unistd.h>
 
 #include "core/profiles/WorkingProfileStore.h"
-#include "gui/app/AppServices.h"
-#include "gui/app/MessageBoxes.h"
-#include "gui/keys/Tessera_DlgComposite.h"
+#include "gui/keyeditor/Tessera_DlgComposite.h"
+#include "gui/mainwindow/AppServices.h"
+#include "gui/mainwindow/MessageBoxes.h"
 #include "gui/widgets/CPngButton.h"
 
 namespace {

@@ -12,10 +12,10 @@
 
 #include "core/keys/ControlIds.h"
 #include "core/lighting/LightingBlock.h"
-#include "gui/app/MainWindowContext.h"
-#include "gui/app/TransactionRunner.h"
 #include "gui/lighting/LightingPanel.h"
-#include "gui/lighting/PictureSlider.h"
+#include "gui/mainwindow/MainWindowContext.h"
+#include "gui/mainwindow/TransactionRunner.h"
+#include "gui/widgets/PictureSlider.h"
 #include "support/IsolatedEnvironment.h"
 #include "support/ProgramRun.h"
 #include "support/VkbdProcess.h"

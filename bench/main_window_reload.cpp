@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "gui/app/CTesseraDlg.h"
-#include "gui/app/PrivateMessages.h"
+#include "gui/mainwindow/PrivateMessages.h"
 #include "support/IsolatedEnvironment.h"
 #include "support/ProgramRun.h"
 #include "support/VkbdProcess.h"

@@ -5,7 +5,7 @@
 
 #include "core/keys/KeyCodes.h"
 #include "core/lang/LanguageTables.h"
-#include "core/platform/TextNumbers.h"
+#include "nexlink/common/TextNumbers.h"
 
 namespace tessera::cli {
 

@@ -21,7 +21,7 @@
 #include "core/lighting/LightingBlock.h"
 #include "core/lighting/LightingPanelModel.h"
 #include "core/lighting/UserModeFile.h"
-#include "core/platform/TextNumbers.h"
+#include "nexlink/common/TextNumbers.h"
 
 namespace tessera::cli {
 

@@ -8,8 +8,8 @@
 
 #include <poll.h>
 
-#include "core/device/DeviceSelectors.h"
 #include "nexlink.h"
+#include "nexlink/common/DeviceSelectors.h"
 
 namespace tessera::nexlink {
 

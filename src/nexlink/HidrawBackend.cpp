@@ -1,6 +1,6 @@
 #include "HidrawBackend.h"
 
-#include "core/device/KeyboardAccess.h"
+#include "nexlink/common/KeyboardAccess.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Backend.h"
-#include "vkbd/TraceLog.h"
+#include "nexlink/common/TraceLog.h"
 
 namespace tessera::nexlink {
 
@@ -77,7 +77,7 @@ class NexlinkService final : public BackendSink {
     std::deque<QueuedInput> queue_;
     std::atomic<int> debug_{0};
     UsbIds ids_;
-    vkbd::TraceLog trace_;  // NEXLINK_TRACE: every report sent and received
+    TraceLog trace_;  // NEXLINK_TRACE: every report sent and received
     // Held from sending a report until it is traced, so that its reply, traced on the poll
     // thread, never comes first.
     std::mutex traceOrderMutex_;

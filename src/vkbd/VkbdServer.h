@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "nexlink/SimWire.h"
+#include "nexlink/common/TraceLog.h"
 #include "vkbd/Firmware.h"
 #include "vkbd/KeyboardMemory.h"
-#include "vkbd/TraceLog.h"
 
 namespace tessera::vkbd {
 

@@ -30,6 +30,7 @@
 #include "core/profiles/FirmwareCheck.h"
 #include "core/profiles/ProfileFile.h"
 #include "nexlink.h"
+#include "support/FakeNexlinkTable.h"
 
 #include <time.h>
 
@@ -104,33 +105,6 @@ void notify(NxNotifyProc callback, std::uint32_t kind, std::uint32_t code,
     callback(notification.data());
 }
 
-std::int32_t fakeDebug(std::int32_t) {
-    return 0;
-}
-std::int32_t fakeInit(std::int32_t) {
-    return 1;
-}
-std::int32_t fakeEnd() {
-    return 1;
-}
-std::int32_t fakeCount(const NxSelector*, NxNotifyProc, std::uint32_t, std::uint32_t,
-                       std::uint32_t*) {
-    return 1;
-}
-std::int32_t fakeDelete(std::uint32_t) {
-    return 1;
-}
-std::int32_t fakeDeleteHandle(void*) {
-    return 1;
-}
-std::int32_t fakeWrite(const NxSelector*, NxNotifyProc, std::uint32_t, const std::uint8_t*,
-                       std::uint32_t, std::uint32_t, std::uint32_t*) {
-    return 1;
-}
-std::int32_t fakeStatusGet(const NxSelector*, NxNotifyProc, std::uint32_t, std::uint8_t*,
-                           std::uint32_t, std::uint32_t, std::uint32_t*) {
-    return 0;
-}
 std::int32_t fakeAsyncRead(const NxSelector*, NxNotifyProc callback, std::uint32_t code,
                            std::uint32_t, std::uint32_t* unitId) {
     std::lock_guard lock(script().mutex);
@@ -181,19 +155,10 @@ std::int32_t fakeWriteOne(const NxSelector*, NxNotifyProc, std::uint32_t, const 
 }
 
 tessera::NexlinkApi fakeApi() {
-    tessera::NexlinkApi api;
-    api.debug = fakeDebug;
-    api.init = fakeInit;
-    api.end = fakeEnd;
-    api.requestGetDeviceCount = fakeCount;
-    api.deleteRequestFromUnitId = fakeDelete;
-    api.deleteRequestFromHandle = fakeDeleteHandle;
-    api.requestWrite = fakeWrite;
+    using tessera::test::FakeRequests;
+    tessera::NexlinkApi api = tessera::test::fakeNexlinkTable<FakeRequests::Taken>();
     api.requestWriteOne = fakeWriteOne;
-    api.requestStatusWrite = fakeWrite;
-    api.requestStatusGet = fakeStatusGet;
     api.requestAsyncRead = fakeAsyncRead;
-    api.requestStatusSetFeature = fakeWrite;
     return api;
 }
 

@@ -7,8 +7,8 @@
 
 #include "core/device/Commands.h"
 #include "gui/app/InstanceChannel.h"
-#include "gui/app/PrivateMessages.h"
 #include "gui/app/StartupSwitches.h"
+#include "gui/mainwindow/PrivateMessages.h"
 #include "support/IsolatedEnvironment.h"
 #include "support/ProgramRun.h"
 #include "support/TraceQueries.h"

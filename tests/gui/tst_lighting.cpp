@@ -23,21 +23,22 @@
 #include "core/lighting/LightingTransaction.h"
 #include "core/lighting/UserModeFile.h"
 #include "core/platform/Registry.h"
-#include "gui/app/MainWindowContext.h"
-#include "gui/app/MainWindowControls.h"
-#include "gui/app/MainWindowEvents.h"
-#include "gui/app/MessageBoxes.h"
-#include "gui/app/PrivateMessages.h"
-#include "gui/app/TransactionRunner.h"
-#include "gui/keys/KeyButtonPanel.h"
-#include "gui/lighting/ColourPickerButton.h"
 #include "gui/lighting/LightingPanel.h"
-#include "gui/lighting/PictureButton.h"
-#include "gui/lighting/PictureSlider.h"
+#include "gui/mainwindow/KeyButtonPanel.h"
+#include "gui/mainwindow/MainWindowContext.h"
+#include "gui/mainwindow/MainWindowControls.h"
+#include "gui/mainwindow/MainWindowEvents.h"
+#include "gui/mainwindow/MessageBoxes.h"
+#include "gui/mainwindow/PrivateMessages.h"
+#include "gui/mainwindow/TransactionRunner.h"
 #include "gui/widgets/CPngButton.h"
+#include "gui/widgets/ColourPickerButton.h"
+#include "gui/widgets/PictureButton.h"
+#include "gui/widgets/PictureSlider.h"
 #include "support/IsolatedEnvironment.h"
 #include "support/ProgramRun.h"
 #include "support/VkbdProcess.h"
+#include "support/WireCommands.h"
 
 using namespace tessera;
 using namespace tessera::test;
@@ -45,7 +46,6 @@ using Answer = MessageBoxes::Answer;
 
 namespace {
 
-constexpr int kBegin = 1, kEnd = 2, kWriteParam = 6, kWriteColors = 17;
 constexpr int kKeyA = 1058;      // the "A" key
 constexpr int kRightWin = 1087;  // shares the Fn key's colour slot
 constexpr int kGKey1 = 1000;

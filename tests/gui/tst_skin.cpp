@@ -9,9 +9,9 @@
 #include <QtTest>
 
 #include "gui/skin/CBaseDialog.h"
-#include "gui/skin/SkinPlacement.h"
 #include "gui/skin/SkinStateImages.h"
 #include "gui/widgets/CPngButton.h"
+#include "gui/widgets/ImageButtonPlacement.h"
 #include "support/XServer.h"
 
 using namespace tessera;

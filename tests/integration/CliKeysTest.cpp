@@ -13,11 +13,10 @@
 #include "core/macros/MacroStream.h"
 #include "core/platform/Registry.h"
 #include "core/profiles/ProfileFile.h"
+#include "support/WireCommands.h"
 
 namespace tessera::test {
 namespace {
-
-constexpr int kBegin = 1, kEnd = 2;
 
 class CliKeysTest : public DeviceLinkFixture {
   protected:

@@ -16,13 +16,12 @@
 #include "support/IsolatedEnvironment.h"
 #include "support/TempDir.h"
 #include "support/VkbdProcess.h"
+#include "support/WireCommands.h"
 
 namespace tessera::test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-constexpr int kBegin = 1, kEnd = 2, kWriteKeymap = 8, kWriteMacro = 10;
 
 // Assignments in all three profiles and two named macros; every kind the keyboard keeps.
 std::unique_ptr<WorkingProfile> sampleProfile() {

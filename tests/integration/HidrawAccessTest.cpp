@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/device/KeyboardAccess.h"
+#include "nexlink/common/KeyboardAccess.h"
 #include "support/IsolatedEnvironment.h"
 #include "support/TempDir.h"
 #include "support/VkbdProcess.h"

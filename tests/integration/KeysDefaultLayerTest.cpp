@@ -5,11 +5,10 @@
 #include "core/device/DeviceResult.h"
 #include "core/keys/FactoryDefaultLayer.h"
 #include "core/keys/KeyAssignmentLayer.h"
+#include "support/WireCommands.h"
 
 namespace tessera::test {
 namespace {
-
-constexpr int kReadDefaultKeymap = 15;
 
 class KeysDefaultLayerTest : public DeviceLinkFixture {
   protected:

@@ -14,12 +14,10 @@
 #include "core/lighting/LightingRestore.h"
 #include "core/lighting/UserModeFile.h"
 #include "core/platform/PathTable.h"
+#include "support/WireCommands.h"
 
 namespace tessera::test {
 namespace {
-
-constexpr int kBegin = 1, kEnd = 2, kReadInfo = 3, kReadParam = 5, kWriteParam = 6,
-              kWriteColors = 17;
 
 class LightingWritesTest : public DeviceLinkFixture {
   protected:

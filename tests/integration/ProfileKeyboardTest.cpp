@@ -23,17 +23,15 @@
 #include "core/profiles/ProfileBackup.h"
 #include "core/profiles/ProfileFile.h"
 #include "core/profiles/ProfileManager.h"
-#include "core/profiles/ProfileRecorders.h"
 #include "core/profiles/RestoreBackups.h"
 #include "core/profiles/WorkingProfileStore.h"
+#include "support/ProfileRecorders.h"
+#include "support/WireCommands.h"
 
 namespace tessera::test {
 namespace {
 
-constexpr int kBegin = 1, kEnd = 2, kReadInfo = 3, kWriteInfo = 4, kWriteKeymap = 8,
-              kWriteMacro = 10;
-
-class ProfileKeyboardTest : public DeviceLinkFixture {
+class ProfileKeyboardTest : public DeviceLinkFixture, protected RecordedProfileLogic {
   protected:
     void SetUp() override {
         DeviceLinkFixture::SetUp();
@@ -43,10 +41,7 @@ class ProfileKeyboardTest : public DeviceLinkFixture {
         const ConnectionRead read = readAtConnection(*link);
         ASSERT_EQ(read.infoResult, kDeviceOk);
         state.activeProfileIndex = read.info.activeProfile();
-        context = std::make_unique<ProfileContext>(
-            ProfileContext{*link, *working, paths, *lang, prompter, windows});
-        assignments = std::make_unique<KeyAssignments>(*context);
-        manager = std::make_unique<ProfileManager>(*context, *assignments);
+        buildProfileLogic(*link, paths, *lang);
         vkbd->clearTrace();
     }
 
@@ -99,12 +94,6 @@ class ProfileKeyboardTest : public DeviceLinkFixture {
     Registry registry = Registry::forCurrentUser();
     PathTable paths;
     std::unique_ptr<LanguageTables> lang;
-    std::unique_ptr<WorkingProfileStore> working = std::make_unique<WorkingProfileStore>();
-    RecordingPrompter prompter;
-    RecordingWindows windows;
-    std::unique_ptr<ProfileContext> context;
-    std::unique_ptr<KeyAssignments> assignments;
-    std::unique_ptr<ProfileManager> manager;
 };
 
 TEST_F(ProfileKeyboardTest, MacroStreamFollowsTheCapacity) {

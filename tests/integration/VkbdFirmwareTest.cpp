@@ -7,13 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "support/SimKeyboard.h"
+#include "support/WireCommands.h"
 
 namespace tessera::test {
 namespace {
-
-constexpr std::uint8_t kBegin = 1, kEnd = 2, kReadInfo = 3, kWriteInfo = 4, kReadParam = 5,
-                       kWriteParam = 6, kWriteKeymap = 8, kReadMacro = 9, kWriteMacro = 10,
-                       kReadDefault = 15, kWriteColours = 17;
 
 class VkbdFirmwareTest : public SimKeyboard {
   protected:
@@ -41,13 +38,13 @@ TEST_F(VkbdFirmwareTest, StatusOfBadRequests) {
         {"parameter write outside a frame", NexlinkLibrary::report(kWriteParam, 1, 0, {3}), 0xFE},
         {"key-map write outside a frame", NexlinkLibrary::report(kWriteKeymap, 1, 0, {0}), 0xFE},
         {"macro write outside a frame", NexlinkLibrary::report(kWriteMacro, 1, 0, {0}), 0xFE},
-        {"colour write outside a frame", NexlinkLibrary::report(kWriteColours, 3, 0, {1, 2, 3}),
+        {"colour write outside a frame", NexlinkLibrary::report(kWriteColors, 3, 0, {1, 2, 3}),
          0xFE},
         {"information write without a frame", NexlinkLibrary::report(kWriteInfo, 44, 0), 0},
         {"unknown command", NexlinkLibrary::report(11, 0, 0), 0xFF},
         {"read past the parameter area", NexlinkLibrary::report(kReadParam, 1, 126), 0xFF},
         {"read of the last record's whole window", NexlinkLibrary::report(kReadParam, 56, 84), 0},
-        {"read past the default layer", NexlinkLibrary::report(kReadDefault, 1, 378), 0xFF},
+        {"read past the default layer", NexlinkLibrary::report(kReadDefaultKeymap, 1, 378), 0xFF},
         {"read past the macro area", NexlinkLibrary::report(kReadMacro, 16, 4096), 0xFF},
         {"length above 56", NexlinkLibrary::report(kReadInfo, 57, 0), 0xFF},
     };
@@ -55,8 +52,8 @@ TEST_F(VkbdFirmwareTest, StatusOfBadRequests) {
 
     // Inside a frame: a write reaching past its area is 0xFF, the same write inside it is 0.
     ASSERT_EQ(status(NexlinkLibrary::report(kBegin, 0, 0)), 0);
-    EXPECT_EQ(status(NexlinkLibrary::report(kWriteColours, 3, 1534, {1, 2, 3})), 0xFF);
-    EXPECT_EQ(status(NexlinkLibrary::report(kWriteColours, 3, 1533, {1, 2, 3})), 0);
+    EXPECT_EQ(status(NexlinkLibrary::report(kWriteColors, 3, 1534, {1, 2, 3})), 0xFF);
+    EXPECT_EQ(status(NexlinkLibrary::report(kWriteColors, 3, 1533, {1, 2, 3})), 0);
     EXPECT_EQ(status(NexlinkLibrary::report(kWriteParam, 2, 125, {1, 1})), 0xFF);
     EXPECT_EQ(status(NexlinkLibrary::report(kEnd, 0, 0)), 0);
 }
@@ -103,7 +100,7 @@ TEST_F(VkbdFirmwareTest, FreshKeyboardMemory) {
     ASSERT_TRUE(macro);
     const std::vector<std::uint8_t> emptyStream = {0xAA, 0x55, 16, 0, 0, 0, 0, 0};
     EXPECT_TRUE(std::equal(emptyStream.begin(), emptyStream.end(), macro->begin() + 8));
-    const auto layer = transact(NexlinkLibrary::report(kReadDefault, 56, 0));
+    const auto layer = transact(NexlinkLibrary::report(kReadDefaultKeymap, 56, 0));
     ASSERT_TRUE(layer);
     EXPECT_EQ((*layer)[8 + 8 * 3], 0x02) << "position 8 holds Esc";
     EXPECT_EQ((*layer)[8 + 8 * 3 + 2], 0x29);

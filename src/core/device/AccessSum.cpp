@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "core/device/DeviceSelectors.h"
 #include "core/platform/LittleEndian.h"
 
 namespace tessera {
@@ -24,6 +23,17 @@ std::array<std::uint8_t, 4> littleEndian32(std::uint32_t value) {
 }
 
 }  // namespace
+
+SelectorBytes selectorBytes(const NxSelector& selector) {
+    SelectorBytes bytes{};
+    le::put32(&bytes[0], selector.matchMask);
+    le::put16(&bytes[4], selector.vendorId);
+    le::put16(&bytes[6], selector.productId);
+    le::put16(&bytes[8], selector.usagePage);
+    le::put16(&bytes[10], selector.usage);
+    le::put32(&bytes[12], selector.reserved);
+    return bytes;
+}
 
 std::uint32_t accessSum(std::uint32_t seed, const std::uint8_t* bytes, std::size_t count) {
     std::uint32_t sum = seed;

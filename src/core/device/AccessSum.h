@@ -2,12 +2,18 @@
 // The access value every library request carries: the seed plus the table value of every
 // byte of the selector, the callback, the request code and the data, wrapping at 32 bits.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
 #include "nexlink.h"
 
 namespace tessera {
+
+using SelectorBytes = std::array<std::uint8_t, 16>;
+
+// The selector's 16 bytes as the library sees them (little-endian).
+SelectorBytes selectorBytes(const NxSelector& selector);
 
 std::uint32_t accessSum(std::uint32_t seed, const std::uint8_t* bytes, std::size_t count);
 

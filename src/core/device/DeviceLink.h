@@ -23,9 +23,9 @@
 #include <memory>
 #include <mutex>
 
-#include "core/device/DeviceSelectors.h"
 #include "core/device/KeyboardState.h"
 #include "core/device/NexlinkApi.h"
+#include "nexlink/common/DeviceSelectors.h"
 
 namespace tessera {
 

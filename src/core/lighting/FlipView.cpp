@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/platform/Registry.h"
-#include "core/platform/TextNumbers.h"
+#include "nexlink/common/TextNumbers.h"
 
 namespace tessera {
 

@@ -1,7 +1,7 @@
 #include "core/lighting/LightingPanelSwitch.h"
 
 #include "core/platform/Ini.h"
-#include "core/platform/TextNumbers.h"
+#include "nexlink/common/TextNumbers.h"
 
 namespace tessera {
 

@@ -7,7 +7,7 @@
 #include "core/lighting/EffectTable.h"
 #include "core/lighting/LightingRecord.h"
 #include "core/lighting/LightingState.h"
-#include "core/platform/TextNumbers.h"
+#include "nexlink/common/TextNumbers.h"
 
 namespace tessera {
 

@@ -7,7 +7,7 @@
 #include "core/platform/FileIo.h"
 #include "core/platform/Ini.h"
 #include "core/platform/PathTable.h"
-#include "core/platform/TextNumbers.h"
+#include "nexlink/common/TextNumbers.h"
 
 namespace tessera {
 

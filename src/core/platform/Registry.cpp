@@ -4,8 +4,8 @@
 
 #include "core/platform/FileIo.h"
 #include "core/platform/Ini.h"
-#include "core/platform/TextNumbers.h"
 #include "core/platform/UserFolders.h"
+#include "nexlink/common/TextNumbers.h"
 
 namespace tessera {
 

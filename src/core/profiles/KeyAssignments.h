@@ -4,8 +4,11 @@
 // of assignments and macros to the keyboard, and the colour-selection marks.
 //
 // Lock order: the working profile, then the apply snapshot, then the device link's
-// sequence lock. Every method runs on the thread that owns the windows; questions and
-// messages go through the context's Prompter.
+// sequence lock. applyToKeyboard, writeAssignments and resetKeysToDefault talk to the
+// keyboard: the program runs them on its transaction thread, never on the window's. The
+// pending-changes state is set from both threads (the key editor on the window's, apply on
+// the transaction thread). Questions and messages go through the context's Prompter, and
+// what the windows show through its ProfileWindows; both reach the window's thread themselves.
 
 #include <atomic>
 #include <optional>

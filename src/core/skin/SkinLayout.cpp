@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "core/platform/Ini.h"
-#include "core/platform/TextNumbers.h"
+#include "nexlink/common/TextNumbers.h"
 
 namespace tessera {
 

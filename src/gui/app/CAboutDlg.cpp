@@ -8,7 +8,7 @@
 
 #include "TesseraVersion.h"
 #include "core/lang/LanguageTables.h"
-#include "gui/app/ExternalOpener.h"
+#include "gui/mainwindow/ExternalOpener.h"
 
 namespace tessera {
 

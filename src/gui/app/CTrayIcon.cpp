@@ -7,8 +7,8 @@
 #include <QPainter>
 #include <QSystemTrayIcon>
 
-#include "gui/app/MessageBoxes.h"
-#include "gui/app/PrivateMessages.h"
+#include "gui/mainwindow/MessageBoxes.h"
+#include "gui/mainwindow/PrivateMessages.h"
 
 namespace tessera {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "gui/app/CTesseraDlg.h"
-#include "gui/app/PrivateMessages.h"
-#include "gui/app/UiThread.h"
+#include "gui/mainwindow/PrivateMessages.h"
+#include "gui/mainwindow/UiThread.h"
 
 namespace tessera {
 

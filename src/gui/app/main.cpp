@@ -18,12 +18,12 @@
 #include "TesseraVersion.h"
 
 #include "core/platform/ProcessLookup.h"
-#include "gui/app/AppServices.h"
 #include "gui/app/CTesseraDlg.h"
 #include "gui/app/InstanceChannel.h"
-#include "gui/app/PrivateMessages.h"
 #include "gui/app/QtTranslations.h"
 #include "gui/app/StartupSwitches.h"
+#include "gui/mainwindow/AppServices.h"
+#include "gui/mainwindow/PrivateMessages.h"
 #include "gui/skin/SkinPalette.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "core/lighting/Colour.h"
 #include "core/lighting/LightingTransaction.h"
 #include "core/lighting/preview/EffectPreview.h"
-#include "gui/keys/KeyButtonPanel.h"
+#include "gui/mainwindow/KeyButtonPanel.h"
 
 class QComboBox;
 class QLabel;

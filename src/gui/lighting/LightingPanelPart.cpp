@@ -5,10 +5,10 @@
 #include <QPointer>
 
 #include "core/keys/KeyCodes.h"
-#include "gui/app/MainWindowContext.h"
-#include "gui/app/MainWindowEvents.h"
-#include "gui/app/MainWindowParts.h"
 #include "gui/lighting/LightingPanel.h"
+#include "gui/mainwindow/MainWindowContext.h"
+#include "gui/mainwindow/MainWindowEvents.h"
+#include "gui/mainwindow/MainWindowParts.h"
 
 namespace tessera {
 

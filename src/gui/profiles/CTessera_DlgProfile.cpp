@@ -15,10 +15,10 @@
 #include "core/profiles/ProfileBackup.h"
 #include "core/profiles/ProfileFile.h"
 #include "core/profiles/ProfileManager.h"
-#include "gui/app/MessageBoxes.h"
-#include "gui/app/UiThread.h"
-#include "gui/skin/SkinPlacement.h"
+#include "gui/mainwindow/MessageBoxes.h"
+#include "gui/mainwindow/UiThread.h"
 #include "gui/widgets/CPngButton.h"
+#include "gui/widgets/ImageButtonPlacement.h"
 
 namespace tessera {
 namespace {

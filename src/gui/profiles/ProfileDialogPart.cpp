@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "gui/app/AppServices.h"
-#include "gui/app/ExternalOpener.h"
-#include "gui/app/MainWindowContext.h"
-#include "gui/app/MainWindowEvents.h"
-#include "gui/app/TransactionRunner.h"
+#include "gui/mainwindow/AppServices.h"
+#include "gui/mainwindow/ExternalOpener.h"
+#include "gui/mainwindow/MainWindowContext.h"
+#include "gui/mainwindow/MainWindowEvents.h"
+#include "gui/mainwindow/TransactionRunner.h"
 #include "gui/profiles/CTessera_DlgProfile.h"
 #include "gui/skin/CBaseDialog.h"
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "gui/app/MainWindowParts.h"
+#include "gui/mainwindow/MainWindowParts.h"
 
 namespace tessera {
 

@@ -1,20 +1,17 @@
 #pragma once
 // Placing a skinned dialog's controls from its layout file. A key that is missing (or has
 // fewer than four numbers) places the control at (1, 1) with size 1 x 1; an image button
-// placed there is disabled, because the skin does not offer it.
+// placed there is disabled, because the skin does not offer it (ImageButtonPlacement.h).
 
-#include <QPixmap>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
 #include "gui/skin/CIniFile.h"
-#include "gui/skin/SkinStateImages.h"
 
 class QWidget;
 
 namespace tessera {
-
-class CPngButton;
 
 inline const QString kButtonInfo = QStringLiteral("BUTTONINFO");
 inline const QString kButtonInfo2 = QStringLiteral("BUTTONINFO2");
@@ -23,20 +20,11 @@ inline const QString kButtonInfo2 = QStringLiteral("BUTTONINFO2");
 // on the whole button.
 inline const QString kCaptionInfo = QStringLiteral("CAPTIONINFO");
 
-// An image button: moved and sized to the key's rectangle, its five faces cut from
-// `images` at that rectangle; disabled when the rectangle starts at (1, 1). The caption
-// rectangle comes from the same key of "CAPTIONINFO" when the layout has it.
-QRect placeImageButton(CPngButton& button, const CIniFile& ini, const QString& key,
-                       const SkinStateImages& images, const QString& section = kButtonInfo);
 // A plain control (list, label, edit, slider, ...): moved and sized, nothing else.
 QRect placeControl(QWidget& control, const CIniFile& ini, const QString& key,
                    const QString& section = kButtonInfo);
 // A keep-size control: moved to the key's (x, y) at its current size, repainted at once.
 QPoint moveKeepSize(QWidget& control, const CIniFile& ini, const QString& key,
                     const QString& section = kButtonInfo);
-// An arrow button: placed like a plain control from `key`; all faces come from `arrowImage`
-// at the (x, y) of `faceKey` in section "BUTTONINFO2".
-QRect placeArrowButton(CPngButton& button, const CIniFile& ini, const QString& key,
-                       const QString& faceKey, const QPixmap& arrowImage);
 
 }  // namespace tessera

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <set>
 
-#include "core/device/KeyboardAccess.h"
+#include "nexlink/common/KeyboardAccess.h"
 #include "support/TempDir.h"
 
 namespace tessera {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/device/AccessSum.h"
-#include "core/device/DeviceSelectors.h"
 #include "core/device/HidReport.h"
+#include "nexlink/common/DeviceSelectors.h"
 
 namespace tessera {
 namespace {

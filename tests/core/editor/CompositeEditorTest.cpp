@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 
-#include "../profiles/ProfileRecorders.h"
 #include "core/editor/CompositeEditor.h"
 #include "core/keys/KeyCodes.h"
 #include "core/lang/LanguageTables.h"
@@ -15,6 +14,7 @@
 #include "core/platform/Registry.h"
 #include "core/profiles/WorkingProfileStore.h"
 #include "support/IsolatedEnvironment.h"
+#include "support/ProfileRecorders.h"
 
 namespace tessera {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "ProfileRecorders.h"
 #include "core/keys/KeyAssignmentLayer.h"
 #include "core/macros/MacroStream.h"
+#include "support/ProfileRecorders.h"
 
 namespace tessera {
 namespace {

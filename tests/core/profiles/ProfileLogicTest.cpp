@@ -7,7 +7,6 @@
 #include <fstream>
 #include <memory>
 
-#include "ProfileRecorders.h"
 #include "core/device/DeviceLink.h"
 #include "core/keys/KeyCodes.h"
 #include "core/lang/LanguageTables.h"
@@ -23,7 +22,9 @@
 #include "core/profiles/ProfileManager.h"
 #include "core/profiles/ProfileMessages.h"
 #include "core/profiles/WorkingProfileStore.h"
+#include "support/FakeNexlinkTable.h"
 #include "support/IsolatedEnvironment.h"
+#include "support/ProfileRecorders.h"
 
 namespace tessera {
 namespace {
@@ -31,12 +32,7 @@ namespace {
 using test::RecordingPrompter;
 using test::RecordingWindows;
 
-std::int32_t noKeyboard(const NxSelector*, NxNotifyProc, std::uint32_t, std::uint32_t,
-                        std::uint32_t*) {
-    return 0;
-}
-
-class ProfileLogicTest : public ::testing::Test {
+class ProfileLogicTest : public ::testing::Test, protected test::RecordedProfileLogic {
   protected:
     ProfileLogicTest() {
         const std::string program = env.dir().folder("program") + "/";
@@ -59,27 +55,17 @@ class ProfileLogicTest : public ::testing::Test {
         registry.writeDword(kAppKeyPath, "dwLanguageId", 0x0409);
         paths = PathTable::forExecutable(program + "tessera");
         lang = std::make_unique<LanguageTables>(paths.exeFolder, registry);
-        api.requestGetDeviceCount = noKeyboard;
         link = std::make_unique<DeviceLink>(api, state);
-        context = std::make_unique<ProfileContext>(
-            ProfileContext{*link, *working, paths, *lang, prompter, windows});
-        assignments = std::make_unique<KeyAssignments>(*context);
-        manager = std::make_unique<ProfileManager>(*context, *assignments);
+        buildProfileLogic(*link, paths, *lang);
     }
 
     test::IsolatedEnvironment env;
     Registry registry{env.configHome() + "/registry.ini"};
     PathTable paths;
     std::unique_ptr<LanguageTables> lang;
-    NexlinkApi api;
+    NexlinkApi api = test::fakeNexlinkTable<test::FakeRequests::Refused>();
     KeyboardState state;
     std::unique_ptr<DeviceLink> link;
-    std::unique_ptr<WorkingProfileStore> working = std::make_unique<WorkingProfileStore>();
-    RecordingPrompter prompter;
-    RecordingWindows windows;
-    std::unique_ptr<ProfileContext> context;
-    std::unique_ptr<KeyAssignments> assignments;
-    std::unique_ptr<ProfileManager> manager;
 };
 
 TEST_F(ProfileLogicTest, TooltipNamesTheKeyAndWhatItDoes) {

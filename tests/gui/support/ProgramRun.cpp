@@ -16,10 +16,10 @@
 #include "core/device/DeviceLink.h"
 #include "core/platform/ProcessLookup.h"
 #include "gui/app/InstanceChannel.h"
-#include "gui/app/MainWindowContext.h"
 #include "gui/app/NamedEvents.h"
-#include "gui/app/PrivateMessages.h"
-#include "support/OfflineNexlink.h"
+#include "gui/mainwindow/MainWindowContext.h"
+#include "gui/mainwindow/PrivateMessages.h"
+#include "support/FakeNexlinkTable.h"
 #include "support/TempDir.h"
 
 namespace tessera::test {
@@ -138,7 +138,10 @@ bool namedEventExists(int n, const std::string& folder) {
 MainWindowHarness::MainWindowHarness(const std::string& folder, DeviceLibrary library) {
     const std::string base = folder.empty() ? programFolder() : folder;
     app = std::make_unique<AppServices>(PathTable::forExecutable(base + "/tessera"));
-    if (library == DeviceLibrary::Offline) app->nexlink = offlineNexlink();
+    if (library == DeviceLibrary::Offline) {
+        app->nexlink.emplace();
+        app->nexlink->api = fakeNexlinkTable<FakeRequests::Refused>();
+    }
     window = std::make_unique<CTesseraDlg>(*app);
 }
 

@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "gui/app/AppServices.h"
 #include "gui/app/CTesseraDlg.h"
+#include "gui/mainwindow/AppServices.h"
 
 namespace tessera::test {
 

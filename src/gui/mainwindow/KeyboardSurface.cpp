@@ -1,0 +1,93 @@
+#include "gui/mainwindow/KeyboardSurface.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "gui/skin/CBaseDialog.h"
+#include "gui/widgets/CPngButton.h"
+
+namespace tessera {
+
+KeyboardSurface::KeyboardSurface(QWidget& window, std::vector<CPngButton*> keys)
+    : QWidget(&window), keys_(std::move(keys)) {
+    setObjectName(QStringLiteral("keyboardSurface"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    // It draws every pixel it covers: nothing under it is drawn first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    QRect area;
+    for (const CPngButton* key : keys_) area |= key->geometry();
+    setGeometry(area);
+    for (CPngButton* key : keys_) key->setDrawnBy(this);
+    if (!keys_.empty()) {
+        // Above the key buttons, below every control created after them.
+        stackUnder(keys_.back());
+        keys_.back()->stackUnder(this);
+    }
+}
+
+void KeyboardSurface::repaintArea(const QRect& area) {
+    const QRect local = area.translated(-pos()) & rect();
+    if (!local.isEmpty()) update(local);
+}
+
+KeyboardSurface::DrawnFace KeyboardSurface::faceOf(const CPngButton& key) const {
+    if (key.isHidden()) return {};
+    return {key.faces().image(key.currentFace()).cacheKey(), key.faces().origin,
+            key.geometry().translated(-pos())};
+}
+
+QImage KeyboardSurface::background() const {
+    const auto* dialog = qobject_cast<const CBaseDialog*>(parentWidget());
+    return dialog ? dialog->shapedBackground() : QImage();
+}
+
+void KeyboardSurface::updateUnlit() {
+    const qint64 background = this->background().cacheKey();
+    QRegion stale;
+    if (unlit_.size() != size() || unlitBackground_ != background) {
+        unlit_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        unlitBackground_ = background;
+        drawn_.clear();
+        for (const CPngButton* key : keys_) drawn_.push_back(faceOf(*key));
+        stale = rect();
+    } else {
+        for (std::size_t i = 0; i < keys_.size(); ++i) {
+            const DrawnFace now = faceOf(*keys_[i]);
+            if (now == drawn_[i]) continue;
+            stale += drawn_[i].place;
+            stale += now.place;
+            drawn_[i] = now;
+        }
+    }
+    if (!stale.isEmpty()) drawUnlit(stale);
+}
+
+void KeyboardSurface::drawUnlit(const QRegion& area) {
+    QPainter p(&unlit_);
+    p.setClipRegion(area);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    if (const QImage window = background(); !window.isNull())
+        p.drawImage(QPoint(0, 0), window, geometry());
+    else
+        p.fillRect(rect(), Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        if (!drawn_[i].place.isEmpty() && area.intersects(drawn_[i].place))
+            keys_[i]->paintFace(p, drawn_[i].place.topLeft());
+    }
+}
+
+void KeyboardSurface::paintEvent(QPaintEvent* event) {
+    updateUnlit();
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& part : event->region()) p.drawImage(part.topLeft(), unlit_, part);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // Keys do not overlap, so their colours, marks and captions can follow all the faces.
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        if (!drawn_[i].place.isEmpty() && event->region().intersects(drawn_[i].place))
+            keys_[i]->paintOverFace(p, drawn_[i].place.topLeft());
+    }
+}
+
+}  // namespace tessera

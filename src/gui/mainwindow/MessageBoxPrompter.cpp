@@ -1,0 +1,28 @@
+#include "gui/mainwindow/MessageBoxPrompter.h"
+
+#include <QWidget>
+
+#include "core/lang/LanguageTables.h"
+#include "gui/mainwindow/MessageBoxes.h"
+#include "gui/mainwindow/UiThread.h"
+
+namespace tessera {
+
+void MessageBoxPrompter::showMessage(std::string_view textKey) {
+    showText(lang_.text(textKey));
+}
+
+void MessageBoxPrompter::showText(std::string_view text) {
+    const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    runOnUiThread(&window_,
+                  [&] { MessageBoxes::inform(&window_, shown, MessageBoxes::appTitle(), true); });
+}
+
+bool MessageBoxPrompter::askYesNo(std::string_view textKey) {
+    const QString shown = QString::fromStdString(lang_.text(textKey));
+    bool yes = false;
+    runOnUiThread(&window_, [&] { yes = MessageBoxes::askYesNo(&window_, shown); });
+    return yes;
+}
+
+}  // namespace tessera

@@ -1,0 +1,51 @@
+#include "gui/mainwindow/TransactionRunner.h"
+
+#include <QEventLoop>
+#include <QMetaObject>
+#include <thread>
+
+#include "gui/mainwindow/UiThread.h"
+
+namespace tessera {
+
+TransactionRunner::TransactionRunner(QObject* parent) : QObject(parent) {}
+
+bool TransactionRunner::run(const std::function<void()>& work) {
+    if (busy_) return false;
+    busy_ = true;
+    emit busyChanged(true);
+
+    QEventLoop loop;
+    std::thread worker([&] {
+        work();
+        QMetaObject::invokeMethod(&loop, queuedWork([&loop] { loop.quit(); }),
+                                  Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+
+    busy_ = false;
+    emit busyChanged(false);
+    runQueued();
+    return true;
+}
+
+void TransactionRunner::whenIdle(std::function<void()> step) {
+    if (!deferWhileBusy(step)) step();
+}
+
+bool TransactionRunner::deferWhileBusy(std::function<void()> step) {
+    if (!busy_) return false;
+    queued_.push_back(std::move(step));
+    return true;
+}
+
+void TransactionRunner::runQueued() {
+    while (!busy_ && !queued_.empty()) {
+        auto next = std::move(queued_.front());
+        queued_.pop_front();
+        next();
+    }
+}
+
+}  // namespace tessera
