@@ -17,6 +17,7 @@
 #include "core/profiles/FirmwareCheck.h"
 #include "core/profiles/KeyAssignments.h"
 #include "core/profiles/KeyButtonTooltip.h"
+#include "core/profiles/KeyboardImage.h"
 #include "core/profiles/ProfileBackup.h"
 #include "core/profiles/ProfileFile.h"
 #include "core/profiles/ProfileList.h"
@@ -65,6 +66,10 @@ class ProfileLogicTest : public ::testing::Test {
             ProfileContext{*link, *working, paths, *lang, prompter, windows});
         assignments = std::make_unique<KeyAssignments>(*context);
         manager = std::make_unique<ProfileManager>(*context, *assignments);
+        // As if the keyboard had been read whole before it went away.
+        KeyboardImage& image = working->lock().image();
+        image.layers = {AreaRead::Whole, AreaRead::Whole, AreaRead::Whole};
+        image.macros = AreaRead::Whole;
     }
 
     test::IsolatedEnvironment env;
