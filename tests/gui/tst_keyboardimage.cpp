@@ -24,6 +24,7 @@
 #include "gui/app/MainWindowContext.h"
 #include "gui/app/MessageBoxes.h"
 #include "gui/app/PrivateMessages.h"
+#include "gui/widgets/CPngButton.h"
 #include "support/IsolatedEnvironment.h"
 #include "support/ProgramRun.h"
 #include "support/VkbdProcess.h"
@@ -157,7 +158,9 @@ void TestKeyboardImage::unplugAndPlugKeepEditsOverTheNewKeyboard() {
     macro.number = 1;
     macro.actions = {{10, 0x01E, 0}, {10, 0x01E, 1}};
     QString hex;
-    for (const std::uint8_t byte : *encodeMacroStream(std::vector<MacroRecord>{macro}, true)) {
+    const std::vector<std::uint8_t> stream =
+        encodeMacroStream(std::vector<MacroRecord>{macro}, true).value();
+    for (const std::uint8_t byte : stream) {
         hex += QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0'));
     }
     const CtlResult poked = vkbd.ctl({"poke", "macro", "0", hex.toStdString()});
@@ -207,6 +210,7 @@ void TestKeyboardImage::interruptedRestoreStaysAWriteOfAllProfiles() {
     // The second layer of the restore is refused.
     QCOMPARE(vkbd.ctl({"at", "8", "9", "status", "ff", "3"}).exitCode, 0);
     FileDialogs::setNextPath(QString::fromStdString(file));
+    vkbd.clearTrace();
     h.window->onCommand(msg::kCmdRestore);
     QVERIFY(MessageBoxes::shownTexts().contains(languageText(*h.app, "MAIN_WRITE_FAILED")));
     QVERIFY(h.window->context().assignments.pendingChanges());
