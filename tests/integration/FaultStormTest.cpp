@@ -100,7 +100,9 @@ class FaultStorm : public DeviceLinkFixture {
         return text;
     }
 
-    // One of the faults vkbd can play, chosen at random for this cycle; what was chosen.
+    // One of the faults vkbd can play, chosen at random for this cycle; what was chosen. Half
+    // of them start at once, half at a chosen request of a chosen command (a macro chunk, a
+    // key-map chunk, the frame's end...), so that they land inside the frame too.
     std::string injectFault(std::mt19937& random) {
         const std::string n = std::to_string(1 + random() % 3);
         std::vector<std::string> fault;
@@ -123,6 +125,18 @@ class FaultStorm : public DeviceLinkFixture {
                 break;
             default:
                 return "no fault";  // a clean cycle now and then
+        }
+        if (random() % 2 == 0) {
+            // Begin, end, key-map write, macro write, key-map read, macro read.
+            static const char* const kCommands[] = {"1", "2", "8", "a", "7", "9"};
+            const std::string command = kCommands[random() % std::size(kCommands)];
+            const unsigned chunks = command == "8" || command == "7" ? 21 : 4;
+            std::vector<std::string> at = {"at", command,
+                                           hex(static_cast<unsigned>(1 + random() % chunks))};
+            // Now and then the keyboard is pulled out at that very request.
+            if (random() % 4 == 0) fault = {"unplug"};
+            at.insert(at.end(), fault.begin(), fault.end());
+            fault = std::move(at);
         }
         EXPECT_EQ(vkbd->ctl(fault).exitCode, 0);
         ++count.faults;

@@ -24,6 +24,7 @@ namespace tessera {
 
 void KeyAssignments::setPendingChanges(bool pending) {
     pending_ = pending;
+    if (!pending) allLayersPending_ = false;  // nothing left to write
     context_.windows.pendingChangesChanged(pending);
 }
 
@@ -54,14 +55,12 @@ bool KeyAssignments::writeAssignments(bool allLayers) {
             others || edits.touchesProfile(p) || (edits.macros && blockPlaysMacros(*working, p));
     }
     std::array<bool, 3> layers{};
-    std::string unread;
+    std::array<bool, 3> unreadLayers{};
     for (int p = 0; p < 3; ++p) {
         layers[p] = others || p == active;
-        if (layers[p] && image.layers[p] != AreaRead::Whole) {
-            if (!unread.empty()) unread += ", ";
-            unread += std::to_string(p + 1);
-        }
+        unreadLayers[p] = layers[p] && image.layers[p] != AreaRead::Whole;
     }
+    const std::string unread = profileList(unreadLayers);
     // What the keyboard holds but the program could not read is replaced only with consent,
     // named.
     if (!unread.empty() &&
@@ -93,7 +92,6 @@ bool KeyAssignments::writeAssignments(bool allLayers) {
         return false;
     }
     image.wrote(*working, layers);
-    allLayersPending_ = false;
     setPendingChanges(false);
     // The cache file follows the keyboard, once the keyboard has taken the write.
     EnsureUserFolder(context_.paths);
@@ -107,12 +105,9 @@ bool KeyAssignments::writeAssignments(bool allLayers) {
 
 void KeyAssignments::rereadKeepingEdits(const ProfileEdits& edits) {
     const auto working = context_.working.lock();
-    KeyboardImage image =
-        readKeyboardImage(context_.link, utf8ToUtf16(context_.lang.text("MACRO_NEW_PREFIX")));
-    WorkingProfile shown = image.content;
-    layEdits(*working, edits, shown);
-    *working = std::move(shown);
-    working.image() = std::move(image);
+    working.takeImage(
+        readKeyboardImage(context_.link, utf8ToUtf16(context_.lang.text("MACRO_NEW_PREFIX"))),
+        edits);
     context_.windows.refreshKeyButtons();
 }
 

@@ -16,9 +16,16 @@ bool KeyboardImage::layersWhole() const {
 }
 
 std::string KeyboardImage::unreadableLayerNames() const {
+    std::array<bool, 3> unreadable{};
+    for (std::size_t p = 0; p < layers.size(); ++p)
+        unreadable[p] = layers[p] == AreaRead::Unreadable;
+    return profileList(unreadable);
+}
+
+std::string profileList(const std::array<bool, 3>& profiles) {
     std::string names;
-    for (std::size_t p = 0; p < layers.size(); ++p) {
-        if (layers[p] != AreaRead::Unreadable) continue;
+    for (std::size_t p = 0; p < profiles.size(); ++p) {
+        if (!profiles[p]) continue;
         if (!names.empty()) names += ", ";
         names += std::to_string(p + 1);
     }

@@ -42,6 +42,9 @@ struct KeyboardImage {
 // unreadable. Macros without a name in the stream are named namePrefix + position.
 KeyboardImage readKeyboardImage(DeviceLink& link, std::u16string_view namePrefix);
 
+// The on-board profiles marked in `profiles`, 1-based as the user counts them: "1, 3".
+std::string profileList(const std::array<bool, 3>& profiles);
+
 // True when a key of on-board profile p's block plays a macro.
 bool blockPlaysMacros(const WorkingProfile& profile, int p);
 

@@ -39,35 +39,34 @@ bool ProfileManager::takeImage(KeyboardImage image, int active, bool keepEdits) 
     bool keyboardChanged = false;
     std::string newlyUnreadableLayers;
     bool macrosNewlyUnreadable = false;
+    std::string cacheNotSaved;
     {
         const auto working = context_.working.lock();
-        KeyboardImage& old = working.image();
+        const KeyboardImage& old = working.image();
         const ProfileEdits edits = keepEdits && assignments_.pendingChanges()
                                        ? editsBetween(old.content, *working)
                                        : ProfileEdits{};
         keyboardChanged = old.content.entries != image.content.entries ||
                           old.content.macros != image.content.macros;
+        std::array<bool, 3> newlyUnreadable{};
         for (std::size_t p = 0; p < image.layers.size(); ++p) {
-            if (image.layers[p] == AreaRead::Unreadable && old.layers[p] != AreaRead::Unreadable) {
-                if (!newlyUnreadableLayers.empty()) newlyUnreadableLayers += ", ";
-                newlyUnreadableLayers += std::to_string(p + 1);
-            }
+            newlyUnreadable[p] =
+                image.layers[p] == AreaRead::Unreadable && old.layers[p] != AreaRead::Unreadable;
         }
+        newlyUnreadableLayers = profileList(newlyUnreadable);
         macrosNewlyUnreadable =
             image.macros == AreaRead::Unreadable && old.macros != AreaRead::Unreadable;
-        // The user's edits are laid over what the keyboard holds now.
-        WorkingProfile shown = image.content;
-        layEdits(*working, edits, shown);
-        *working = std::move(shown);
-        old = std::move(image);
+        working.takeImage(std::move(image), edits);
         kept = edits.count();
+        const KeyboardImage& now = working.image();
         // The cache file mirrors the keyboard, never a partial read of it.
-        if (active >= 0 && old.whole()) {
-            auto cache = std::make_unique<WorkingProfile>(old.content);
-            SaveWorkingProfile(*cache, ProfileCachePath(context_.paths, active));
+        if (active >= 0 && now.whole()) {
+            auto copy = std::make_unique<WorkingProfile>(now.content);
+            const std::string cache = ProfileCachePath(context_.paths, active);
+            if (!SaveWorkingProfile(*copy, cache)) cacheNotSaved = cache;
         }
         activeWhole =
-            active >= 0 && old.layers[static_cast<std::size_t>(active)] == AreaRead::Whole;
+            active >= 0 && now.layers[static_cast<std::size_t>(active)] == AreaRead::Whole;
         context_.windows.refreshKeyButtons();
     }
     assignments_.setPendingChanges(kept > 0);
@@ -77,6 +76,10 @@ bool ProfileManager::takeImage(KeyboardImage image, int active, bool keepEdits) 
                                                   newlyUnreadableLayers));
     }
     if (macrosNewlyUnreadable) context_.prompter.showMessage(profile_text::kMacrosUnreadable);
+    if (!cacheNotSaved.empty()) {
+        context_.prompter.showText(
+            formatWithText(context_.lang.text(profile_text::kCacheWriteFailed), cacheNotSaved));
+    }
     if (kept > 0 && keyboardChanged) {
         context_.prompter.showText(
             formatWithText(context_.lang.text(profile_text::kEditsKept), std::to_string(kept)));

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "core/profiles/KeyboardImage.h"
+#include "core/profiles/ProfileEdits.h"
 #include "core/profiles/WorkingProfile.h"
 
 namespace tessera {
@@ -21,6 +22,14 @@ class WorkingProfileStore {
         WorkingProfile* operator->() const { return &profile_; }
         // The keyboard as last read; the working profile minus it is the user's edits.
         KeyboardImage& image() const { return image_; }
+        // `image` becomes the image held, and the working profile that image with `edits`
+        // (taken from the working profile) laid over it.
+        void takeImage(KeyboardImage image, const ProfileEdits& edits) const {
+            WorkingProfile shown = image.content;
+            layEdits(profile_, edits, shown);
+            profile_ = std::move(shown);
+            image_ = std::move(image);
+        }
 
       private:
         friend class WorkingProfileStore;
