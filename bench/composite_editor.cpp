@@ -22,6 +22,7 @@ class SilentPrompter : public Prompter {
     void showMessage(std::string_view) override {}
     void showText(std::string_view) override {}
     bool askYesNo(std::string_view) override { return true; }
+    bool askYesNoText(std::string_view) override { return true; }
 };
 
 // A working profile with 100 macros of 2000 actions and a macro key in every profile.
