@@ -30,7 +30,7 @@ void flockRetrying(int fd, int operation) {
 
 }  // namespace
 
-KeyboardLock::KeyboardLock(std::string path) : path_(std::move(path)), fd_(openLockFile(path_)) {}
+KeyboardLock::KeyboardLock(const std::string& path) : fd_(openLockFile(path)) {}
 
 KeyboardLock::~KeyboardLock() {
     if (fd_ >= 0) ::close(fd_);

@@ -21,7 +21,7 @@ namespace tessera {
 
 class KeyboardLock {
   public:
-    explicit KeyboardLock(std::string path);
+    explicit KeyboardLock(const std::string& path);
     ~KeyboardLock();
     KeyboardLock(const KeyboardLock&) = delete;
     KeyboardLock& operator=(const KeyboardLock&) = delete;
@@ -35,10 +35,8 @@ class KeyboardLock {
     void unlock();
 
     bool sharedWithOtherProcesses() const { return fd_ >= 0; }
-    const std::string& path() const { return path_; }
 
   private:
-    std::string path_;
     int fd_ = -1;
     std::recursive_mutex threads_;
     int depth_ = 0;  // guarded by threads_

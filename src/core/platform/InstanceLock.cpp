@@ -21,7 +21,7 @@ InstanceLock::~InstanceLock() {
 
 std::string InstanceLock::defaultPath() {
     const std::string folder = instanceFolder();
-    // The per-user folder (the fallback) may not exist yet; the runtime folder does.
+    // The per-user folder, where there is no runtime folder, may not exist yet.
     makeFolders(folder);
     return folder + "PX73M41D.lock";
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Keeps the program to one running instance per user: an advisory lock (flock) on
 // $XDG_RUNTIME_DIR/PX73M41D.lock, or on the per-user folder's PX73M41D.lock when there is
-// no runtime folder or it is missing (see instanceFolder). The kernel drops the lock when its
-// holder ends, however it ends. The holder writes its pid into the file, so that a second start
-// finds it (see findRunningInstance).
+// no runtime folder or it can be neither made nor written (see instanceFolder). The kernel drops
+// the lock when its holder ends, however it ends. The holder writes its pid into the file, so that
+// a second start finds it (see findRunningInstance).
 
 #include <string>
 
