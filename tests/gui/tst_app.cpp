@@ -37,6 +37,7 @@ class TestApp : public QObject {
     void missingRuntimeFolderStillKeepsOneInstance_data();
     void missingRuntimeFolderStillKeepsOneInstance();
     void socketOfAKilledProgramIsRemoved();
+    void noFolderForTheLockRefusesToStart();
 };
 
 void TestApp::switchesIgnoreLetterCase_data() {
@@ -302,6 +303,23 @@ void TestApp::socketOfAKilledProgramIsRemoved() {
     QVERIFY(next.start());
     QVERIFY(next.waitForSocket());
     QVERIFY(!QFileInfo::exists(leftOver));
+}
+
+// Neither the runtime folder nor the per-user folder can hold the lock file: no start runs
+// unguarded; it says why and ends.
+void TestApp::noFolderForTheLockRefusesToStart() {
+    IsolatedEnvironment env;
+    QFile blocker(QString::fromStdString(env.root() + "/file"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    env.set("XDG_RUNTIME_DIR", env.root() + "/file/run");
+    env.set("XDG_DATA_HOME", env.root() + "/file/data");
+    TesseraRun run;
+    QVERIFY(run.start());
+    QVERIFY(run.waitForExit());
+    QCOMPARE(run.exitCode(), 1);
+    QVERIFY2(run.standardError().contains(QStringLiteral("instance lock file")),
+             qPrintable(run.standardError()));
 }
 
 QTEST_MAIN(TestApp)

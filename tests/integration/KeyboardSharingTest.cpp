@@ -137,7 +137,7 @@ TEST(KeyboardSharing, CallsBesideAReadingClientNeverTakeItsReplies) {
         SCOPED_TRACE("call " + std::to_string(call));
         const KeyName& key = kKeys[static_cast<std::size_t>(call / 5) % kKeys.size()];
         const KeyName& target = kKeys[static_cast<std::size_t>(call / 5 + 3) % kKeys.size()];
-        const int brightness = call % 5;
+        const int brightness = (call / 5) % 5;
         CtlResult result;
         switch (call % 5) {
             case 0:
