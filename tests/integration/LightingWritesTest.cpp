@@ -79,6 +79,28 @@ TEST_F(LightingWritesTest, EachControlWritesItsFieldOfTheSelectedProfile) {
     }
 }
 
+// Reading a sent transaction back: it holds; another client changed one of its fields
+// meanwhile; the keyboard refuses the read. Only the fields it wrote count.
+TEST_F(LightingWritesTest, SentFieldsAreReadBackToCheckThem) {
+    state.selectedProfile = 1;
+    const LightingTransaction sent =
+        LightingTransaction().param(1, {3}).param(5, {0x10, 0x20, 0x30}).param(5, {0x40});
+    ASSERT_EQ(sent.send(*link), kDeviceOk);
+    EXPECT_EQ(sent.verify(*link), WriteCheck::Holds);
+    writeRaw(42 + 2, {4});  // a field it did not write
+    EXPECT_EQ(sent.verify(*link), WriteCheck::Holds);
+    writeRaw(42 + 6, {0x21});
+    EXPECT_EQ(sent.verify(*link), WriteCheck::Differs);
+    // Every request of the check, each attempt, answered with status 0xFF.
+    ASSERT_EQ(vkbd->ctl({"status", "ff", "20"}).exitCode, 0);
+    EXPECT_EQ(sent.verify(*link), WriteCheck::Unreadable);
+    vkbd->ctl({"clear-faults"});
+    // Colour writes cannot be read back: nothing is read for them.
+    vkbd->clearTrace();
+    EXPECT_EQ(LightingTransaction().colours(5, {1, 2, 3}).verify(*link), WriteCheck::Holds);
+    EXPECT_TRUE(requests().empty());
+}
+
 TEST_F(LightingWritesTest, EffectNineteenSendsNothing) {
     LightingState lighting;
     EXPECT_EQ(LightingPanelModel(lighting).selectEffect(19).send(*link), kDeviceOk);
