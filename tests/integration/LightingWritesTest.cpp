@@ -269,11 +269,19 @@ TEST_F(LightingCliTest, CommandsWriteOneTransactionEach) {
     CtlResult result = cli({"--profile", "1", "lighting", "color", "ff8000"});
     ASSERT_EQ(result.exitCode, 0) << result.output;
     std::vector<TraceLine> sent = requests();
-    ASSERT_GE(sent.size(), 4u);
-    EXPECT_EQ(sent[sent.size() - 4].command(), kBegin);
-    EXPECT_EQ(offsetOf(sent[sent.size() - 3]), 46);
-    EXPECT_EQ(payload(sent[sent.size() - 2]), (std::vector<std::uint8_t>{0xFF, 0x80, 0x00}));
-    EXPECT_EQ(sent.back().command(), kEnd);
+    // The write's frame, then the frame that reads the record back.
+    const auto first = std::find_if(sent.begin(), sent.end(),
+                                    [](const TraceLine& l) { return l.command() == kWriteParam; });
+    ASSERT_GE(first - sent.begin(), 1);
+    ASSERT_GE(sent.end() - first, 6);
+    EXPECT_EQ(first[-1].command(), kBegin);
+    EXPECT_EQ(offsetOf(first[0]), 46);
+    EXPECT_EQ(payload(first[1]), (std::vector<std::uint8_t>{0xFF, 0x80, 0x00}));
+    EXPECT_EQ(first[2].command(), kEnd);
+    EXPECT_EQ(first[3].command(), kBegin);
+    EXPECT_EQ(first[4].command(), kReadParam);
+    EXPECT_EQ(offsetOf(first[4]), 42);
+    EXPECT_EQ(first[5].command(), kEnd);
 
     result = cli({"--profile", "1", "lighting"});
     ASSERT_EQ(result.exitCode, 0) << result.output;
@@ -301,7 +309,7 @@ TEST_F(LightingCliTest, BadArgumentsAreUsageErrorsWithoutTraffic) {
         {"lighting", "brightness", "5"},
         {"lighting", "brightness"},
         {"lighting", "speed", "x"},
-        {"lighting", "direction", "up"},
+        {"lighting", "direction", "sideways"},
         {"lighting", "color", "12345"},
         {"lighting", "color", "gg0000"},
         {"lighting", "multicolor", "1"},
