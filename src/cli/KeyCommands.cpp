@@ -246,14 +246,12 @@ CommandRunner defineKey(CLI::App& command) {
         KeyboardProfile check(context, *link, false);
         if (!check.read() || check.working()->macrosUnreadable) {
             return context.failure(
-                "written, but the key maps and macros could not be read back "
-                "to check it");
+                "written, but the key maps and macros could not be read back to check it");
         }
         const std::string held = shownEntry(context.lang(), *check.working(), index);
         if (held != assigned) {
             return context.failure(
-                "the keyboard reported the write done, but reading it back "
-                "shows " +
+                "the keyboard reported the write done, but reading it back shows " +
                 slotName(context.lang(), *slot) + ": " + held);
         }
         context.out << "profile " << profile << ' ' << windowProfileNote(profile) << ": "

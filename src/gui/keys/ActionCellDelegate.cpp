@@ -56,8 +56,10 @@ void ActionCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index
     int at = combo->findData(current);
     if (at < 0) {
         // A mouse or multimedia key has no place in the key-choice list: it heads the list
-        // under its own name, so the editor starts on it.
-        combo->insertItem(0, index.data(Qt::DisplayRole).toString());
+        // under its own name (once), so the editor starts on it.
+        if (combo->itemData(0).isValid()) {
+            combo->insertItem(0, index.data(Qt::DisplayRole).toString());
+        }
         at = 0;
     }
     combo->setCurrentIndex(at);

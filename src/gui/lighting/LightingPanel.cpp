@@ -689,6 +689,7 @@ void LightingPanel::onEffectChosen(int listIndex) {
     if (context_.lighting.state().effect == kUserDefinedEffect) paintKeyButtons();
     preview_.restartPreview();
     send(std::move(transaction));
+    showRgb(rgbColour());
     applyVisibility();
 }
 
@@ -716,6 +717,7 @@ void LightingPanel::onMainColour(Colour colour) {
     send(LightingPanelModel(context_.lighting.state()).onMainColourChosen(colour));
     reactiveColour_->setColour(toQColor(colour));
     show(multiColour_, multiColourPicture(false));
+    showRgb(rgbColour());
     preview_.restartPreview();
 }
 
@@ -724,6 +726,7 @@ void LightingPanel::onReactiveColour(Colour colour) {
     mainColour_->setColour(toQColor(colour));
     show(multiColour_, multiColourPicture(false));
     show(reactiveMultiColour_, multiColourPicture(false));
+    showRgb(rgbColour());
     preview_.restartPreview();
 }
 
@@ -770,7 +773,7 @@ void LightingPanel::applyFlipView(int flip) {
 
 void LightingPanel::onPaintColour(Colour colour) {
     context_.colours.setPaintColour(profile(), colour);
-    showRgb(colour);
+    showRgb(rgbColour());
 }
 
 void LightingPanel::onBaseColour(Colour colour) {
