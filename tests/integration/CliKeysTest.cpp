@@ -133,6 +133,9 @@ TEST_F(CliKeysTest, BadKeyCommandsChangeNothing) {
         EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
         EXPECT_EQ(framesSent(), 0);
     }
+    // The usage line shows ACTION as the words it is.
+    EXPECT_NE(cli({"key", "A"}).output.find("Usage: tessera-cli key [OPTIONS] KEY ACTION...\n"),
+              std::string::npos);
 }
 
 // Every number a command takes is read one way: decimal, or hexadecimal after 0x. What a
