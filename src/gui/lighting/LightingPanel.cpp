@@ -362,7 +362,10 @@ void LightingPanel::readAndRefresh(std::function<void(LightingBlock&, KeyColourM
         [this, block, colours, readsUserModes, writesBefore] {
             const bool wasOpen = isOpen();
             context_.lighting = *block;
-            if (readsUserModes) context_.colours = *colours;
+            if (readsUserModes) {
+                context_.colours = *colours;
+                userModesProfile_ = profile();
+            }
             preview_.restartPreview();
             refresh();
             if (isOpen() != wasOpen) setOpen(isOpen());
@@ -374,7 +377,6 @@ void LightingPanel::readAndRefresh(std::function<void(LightingBlock&, KeyColourM
 }
 
 void LightingPanel::readOnArrival() {
-    userModesProfile_ = profile();
     DeviceLink& link = context_.link;
     const std::string file = context_.app.paths.userIni;
     readAndRefresh(
@@ -400,7 +402,6 @@ void LightingPanel::reread() {
 
 void LightingPanel::turnToProfile(int profile) {
     if (profile < 0 || profile >= kProfileCount) return;
-    userModesProfile_ = profile;
     DeviceLink& link = context_.link;
     if (isOpen()) setOpen(false);
     const std::string file = context_.app.paths.userIni;

@@ -171,7 +171,8 @@ class LightingPanel : public QObject {
     bool keysCleared_ = false;  // the last preview tick left the key buttons without colour
     // Counts the writes sent; a read that saw one queued behind it is stale.
     std::uint64_t writesSent_ = 0;
-    // The profile whose user modes the panel holds; -1 before the keyboard's first arrival.
+    // The profile whose user modes the panel holds, set when a read that loads them ends;
+    // -1 before the keyboard's first arrival.
     int userModesProfile_ = -1;
 };
 
