@@ -24,6 +24,7 @@
 #include "gui/app/PrivateMessages.h"
 #include "gui/app/QtTranslations.h"
 #include "gui/app/StartupSwitches.h"
+#include "gui/service/KeyboardService.h"
 #include "gui/skin/SkinPalette.h"
 
 namespace {
@@ -137,6 +138,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     QObject::connect(&window, &CTesseraDlg::exitRequested, &application, &QApplication::quit);
+    // Other programs and tessera-cli reach the keyboard through this one.
+    auto* service = new KeyboardService(window);
+    if (QString reason; !service->publish(reason) && !reason.isEmpty()) {
+        std::fprintf(stderr, "tessera: not on the session bus: %s\n", qPrintable(reason));
+    }
     QApplication::exec();
     return 0;
 }
