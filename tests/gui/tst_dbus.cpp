@@ -394,6 +394,10 @@ void TestDbus::toolGivesTheSameOutputThroughTheProgram() {
         runs[i] = cli(direct ? QStringList{"--direct"} + command : command);
         // Only a run of its own opens the keyboard and reads its default layer.
         QCOMPARE(hasRequest(s.vkbd->trace(), Command::ReadDefaultKeymap), direct && opens);
+        // The program, in a folder of its own, writes a relative FILE where the tool runs.
+        if (!direct && command.first() == "capture") {
+            QVERIFY(QFile::remove(command.last()));
+        }
     }
     QDir::setCurrent(here);
     QCOMPARE(runs[0].exitCode, runs[1].exitCode);

@@ -311,14 +311,17 @@ void KeyboardService::SetLighting(int profile, const QVariantMap& changes) {
         const auto it = changes.find(QString::fromLatin1(name));
         if (it == changes.end()) continue;
         const std::optional<std::string> word = lightingWord(it.value());
-        if (!word) {
-            sendErrorReply(
-                kErrorPrefix + QStringLiteral("InvalidArgument"),
-                QStringLiteral("%1: a number, text or true/false, not %2")
-                    .arg(QString::fromLatin1(name), QString::fromLatin1(it.value().typeName())));
+        const bool isDefault = std::string(name) == "default";
+        if (!word || (isDefault && it.value().metaType().id() != QMetaType::Bool)) {
+            sendErrorReply(kErrorPrefix + QStringLiteral("InvalidArgument"),
+                           QStringLiteral("%1: %2, not %3")
+                               .arg(QString::fromLatin1(name),
+                                    isDefault ? QStringLiteral("true or false")
+                                              : QStringLiteral("a number, text or true/false"),
+                                    QString::fromLatin1(it.value().typeName())));
             return;
         }
-        if (std::string(name) == "default") {
+        if (isDefault) {
             if (*word == "on") steps.push_back({profileOption(profile), "lighting", "default"});
             continue;
         }
