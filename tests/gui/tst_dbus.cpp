@@ -136,6 +136,7 @@ class TestDbus : public QObject {
     void methodsChangeTheKeyboard();
     void badArgumentsSendNothing_data();
     void badArgumentsSendNothing();
+    void callAtTheStartFindsTheKeyboardRead();
     void keyboardEventsAreSignalled();
     void monitorPrintsTheKeyboardsOwnSwitch();
     void toolGivesTheSameOutputThroughTheProgram_data();
@@ -287,6 +288,23 @@ void TestDbus::badArgumentsSendNothing() {
     QVERIFY2(!reply.errorMessage().startsWith("tessera-cli"), qPrintable(reply.errorMessage()));
     QCOMPARE(requests(s.vkbd->trace(), reads), 0);
     QVERIFY(s.program.running());
+}
+
+void TestDbus::callAtTheStartFindsTheKeyboardRead() {
+    // A slow keyboard: the program takes a while to read it at its start.
+    IsolatedEnvironment env;
+    VkbdOptions slow;
+    slow.latencyMs = 5;
+    VkbdProcess vkbd(env.root(), slow);
+    QVERIFY(vkbd.running());
+    TesseraRun program;
+    QVERIFY(program.start({QStringLiteral("/Start")}));
+    QVERIFY(QTest::qWaitFor([] { return bus().interface()->isServiceRegistered(kName).value(); },
+                            20000));
+    const QDBusMessage reply = call(QStringLiteral("RunCommand"), {QStringList{"info"}});
+    QCOMPARE(reply.arguments().value(0).toInt(), 0);
+    QVERIFY2(reply.arguments().value(1).toString().startsWith("firmware: 0x0105\n"),
+             qPrintable(reply.arguments().value(2).toString()));
 }
 
 void TestDbus::keyboardEventsAreSignalled() {

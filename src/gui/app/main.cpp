@@ -139,10 +139,8 @@ int main(int argc, char** argv) {
     }
     QObject::connect(&window, &CTesseraDlg::exitRequested, &application, &QApplication::quit);
     // Other programs and tessera-cli reach the keyboard through this one.
-    auto* service = new KeyboardService(window);
-    if (QString reason; !service->publish(reason) && !reason.isEmpty()) {
-        std::fprintf(stderr, "tessera: not on the session bus: %s\n", qPrintable(reason));
-    }
+    auto* service = new KeyboardService(window);  // the window owns it
+    service->publishWhenReady();
     QApplication::exec();
     return 0;
 }

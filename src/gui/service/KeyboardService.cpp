@@ -6,7 +6,9 @@
 #include <QJsonObject>
 #include <QMetaObject>
 #include <algorithm>
+#include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "cli/CliContext.h"
 #include "core/device/DeviceLink.h"
@@ -98,10 +100,12 @@ KeyboardService::KeyboardService(CTesseraDlg& window)
     connect(&events, &MainWindowEvents::keyboardArrived, this, [this] {
         keyboardPresent_ = true;
         refresh();
+        if (std::exchange(awaitingKeyboard_, false)) publish();
     });
     connect(&events, &MainWindowEvents::deviceLost, this, [this] {
         keyboardPresent_ = false;
         refresh();
+        if (std::exchange(awaitingKeyboard_, false)) publish();
     });
     connect(&events, &MainWindowEvents::profileChanged, this, &KeyboardService::refresh);
     // The keyboard reports a change of its lighting (its own profile keys report so too).
@@ -123,24 +127,34 @@ KeyboardService::~KeyboardService() {
     }
 }
 
-bool KeyboardService::publish(QString& reason) {
+void KeyboardService::publishWhenReady() {
+    // A keyboard found at the start is read by the window first: a call (also the one that
+    // started the program) must not find it unknown. Until then tessera-cli opens it itself.
+    if (window_.context().link.queryDeviceCount() > 0) {
+        awaitingKeyboard_ = true;
+        return;
+    }
+    publish();
+}
+
+void KeyboardService::publish() {
     connection_ = QDBusConnection::sessionBus();
-    if (!connection_.isConnected()) return false;  // no session bus: nothing to say
+    if (!connection_.isConnected()) return;  // no session bus: nothing to say
     // The object first, so that a call that started this program finds it with the name.
+    QString reason;
     if (!connection_.registerObject(kObjectPath, this,
                                     QDBusConnection::ExportAllSlots |
                                         QDBusConnection::ExportAllSignals |
                                         QDBusConnection::ExportAllProperties)) {
         reason = QStringLiteral("cannot register %1: %2")
                      .arg(kObjectPath, connection_.lastError().message());
-        return false;
-    }
-    if (!connection_.registerService(kServiceName)) {
+    } else if (!connection_.registerService(kServiceName)) {
         connection_.unregisterObject(kObjectPath);
         reason = QStringLiteral("another process holds %1").arg(kServiceName);
-        return false;
     }
-    return true;
+    if (!reason.isEmpty()) {
+        std::fprintf(stderr, "tessera: not on the session bus: %s\n", qPrintable(reason));
+    }
 }
 
 KeyboardService::Snapshot KeyboardService::current() const {

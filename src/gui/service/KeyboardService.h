@@ -39,9 +39,10 @@ class KeyboardService : public QObject, protected QDBusContext {
     explicit KeyboardService(CTesseraDlg& window);
     ~KeyboardService() override;
 
-    // Registers the object and takes the name on the session bus. False when there is no
-    // session bus (`reason` stays empty) or, with the reason, when it cannot.
-    bool publish(QString& reason);
+    // Registers the object and takes the name on the session bus, at once or, when a
+    // keyboard is attached, once the window has read it. Without a session bus nothing
+    // happens; another reason it cannot is said on stderr.
+    void publishWhenReady();
 
     bool connected() const { return state_.connected; }
     ushort firmware() const { return state_.firmware; }
@@ -102,11 +103,13 @@ class KeyboardService : public QObject, protected QDBusContext {
     // Compares what the properties say with the program's state and sends the signals.
     void refresh();
     Snapshot current() const;
+    void publish();
 
     CTesseraDlg& window_;
     QDBusConnection connection_;
     Snapshot state_;
     bool keyboardPresent_ = false;
+    bool awaitingKeyboard_ = false;
     bool exiting_ = false;
     bool running_ = false;
     std::deque<Call> calls_;
