@@ -254,10 +254,17 @@ void KeyboardService::execute(const Call& call) {
         return;
     }
     if (changed) {
-        // The window reads the keyboard again and shows it; the answer comes after that.
-        window_.dispatch(msg::kProfile, msg::kProfileTag, 0);
+        // What the command changed is announced, and the properties follow, before the
+        // answer; the window's reading of the keyboard comes right after it (a call that
+        // comes meanwhile waits for that), so that the caller does not wait for the window.
+        refresh();
         announceChange(commandWordOf(call.steps.front()), profile);
     }
+    answer(call, last);
+    if (changed) window_.dispatch(msg::kProfile, msg::kProfileTag, 0);
+}
+
+void KeyboardService::answer(const Call& call, const CommandOutcome& last) {
     if (call.answer == Answer::Command) {
         connection_.send(call.message.createReply(
             {last.status, QString::fromStdString(last.out), QString::fromStdString(last.err)}));
