@@ -12,7 +12,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "core/device/Commands.h"
 #include "core/platform/Registry.h"
@@ -142,6 +144,7 @@ class TestDbus : public QObject {
     void toolGivesTheSameOutputThroughTheProgram_data();
     void toolGivesTheSameOutputThroughTheProgram();
     void introspectionMatchesTheInterfaceFile();
+    void manyCallsWhileTheKeyboardIsReloaded();
 };
 
 void TestDbus::methodsChangeTheKeyboard_data() {
@@ -446,6 +449,60 @@ void TestDbus::introspectionMatchesTheInterfaceFile() {
     const QString live = element(reply.arguments().value(0).toString());
     QVERIFY(!live.isEmpty());
     QCOMPARE(element(QString::fromUtf8(file.readAll())), live);
+}
+
+void TestDbus::manyCallsWhileTheKeyboardIsReloaded() {
+    Session s;
+    QVERIFY(s.start());
+    QCOMPARE(s.vkbd->ctl({"latency", "1"}).exitCode, 0);
+    // Three scripts each set the brightness of a profile of their own, a fourth reads the
+    // information; meanwhile the keyboard switches its profile by itself and another tool
+    // switches it directly, and the program reads the keyboard again each time. Every call
+    // succeeds, or fails with the tool's message; what each reported last is what the
+    // keyboard holds.
+    constexpr int kCalls = 25;
+    struct Script {
+        std::vector<CtlResult> results;
+        int lastReported = -1;
+    };
+    Script scripts[4];
+    std::atomic<int> calls{0};
+    std::vector<std::thread> threads;
+    for (int p = 0; p < 4; ++p) {
+        threads.emplace_back([&scripts, &calls, p] {
+            for (int i = 0; i < kCalls; ++i) {
+                const int value = (i * 3 + p) % 5;
+                const CtlResult result = p == 3 ? cli({"info"})
+                                                : cli({"--profile", QString::number(p), "lighting",
+                                                       "brightness", QString::number(value)});
+                if (p < 3 && result.exitCode == 0) scripts[p].lastReported = value;
+                scripts[p].results.push_back(result);
+                ++calls;
+            }
+        });
+    }
+    const bool reachedA = QTest::qWaitFor([&] { return calls.load() >= 30; }, 120000);
+    const bool switchedOnKeyboard = s.vkbd->ctl({"info", "active", "1"}).exitCode == 0 &&
+                                    s.vkbd->ctl({"consumer", "0401"}).exitCode == 0;
+    const bool reachedB = QTest::qWaitFor([&] { return calls.load() >= 50; }, 120000);
+    const CtlResult switchedDirectly = cli({"--direct", "profile", "2"});
+    for (std::thread& thread : threads) thread.join();
+    QVERIFY(reachedA && reachedB && switchedOnKeyboard);
+    QCOMPARE(switchedDirectly.exitCode, 0);
+
+    for (int p = 0; p < 4; ++p) {
+        for (const CtlResult& result : scripts[p].results) {
+            const bool clean =
+                result.exitCode == 0 ||
+                (result.exitCode == 1 && result.output.rfind("tessera-cli: ", 0) == 0);
+            QVERIFY2(clean, result.output.c_str());
+        }
+        if (p == 3 || scripts[p].lastReported < 0) continue;
+        const CtlResult now = cli({"--direct", "--profile", QString::number(p), "lighting"});
+        const std::string line = "brightness: " + std::to_string(scripts[p].lastReported) + "\n";
+        QVERIFY2(now.output.find(line) != std::string::npos, now.output.c_str());
+    }
+    QVERIFY(s.program.running());
 }
 
 QTEST_MAIN(TestDbus)

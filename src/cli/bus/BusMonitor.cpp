@@ -45,8 +45,8 @@ CommandRunner defineMonitor(CLI::App& command) {
         BusMonitor monitor(context.out, *json);
         for (const char* signal : {"KeyboardAdded", "KeyboardRemoved", "ActiveProfileChanged",
                                    "LightingChanged", "AssignmentsChanged"}) {
-            if (!bus.connect(QString::fromLatin1(kBusName), QString::fromLatin1(kBusPath),
-                             QString::fromLatin1(kBusInterface), QString::fromLatin1(signal),
+            if (!bus.connect(QString::fromLatin1(bus::kName), QString::fromLatin1(bus::kPath),
+                             QString::fromLatin1(bus::kInterface), QString::fromLatin1(signal),
                              &monitor, SLOT(print(QDBusMessage)))) {
                 return context.failure("cannot listen to the program's signals: " +
                                        bus.lastError().message().toStdString());

@@ -91,7 +91,7 @@ CliHooks programBusHooks(std::ostream& out, std::ostream& err) {
         QDBusConnection bus(QStringLiteral("none"));
         if (!connectSessionBus(bus)) return std::nullopt;
         // Only a program that runs already: asking by name would start one.
-        const QString name = QString::fromLatin1(kBusName);
+        const QString name = QString::fromLatin1(bus::kName);
         if (!bus.interface()->isServiceRegistered(name).value()) return std::nullopt;
 
         QStringList words;
@@ -99,8 +99,8 @@ CliHooks programBusHooks(std::ostream& out, std::ostream& err) {
         for (const std::string& word : wordsForProgram(argc, argv, command, file)) {
             words << QString::fromStdString(word);
         }
-        QDBusMessage call = QDBusMessage::createMethodCall(name, QString::fromLatin1(kBusPath),
-                                                           QString::fromLatin1(kBusInterface),
+        QDBusMessage call = QDBusMessage::createMethodCall(name, QString::fromLatin1(bus::kPath),
+                                                           QString::fromLatin1(bus::kInterface),
                                                            QStringLiteral("RunCommand"));
         call << words;
         // A restore on a slow keyboard takes its time; the program answers every call.

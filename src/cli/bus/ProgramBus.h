@@ -7,14 +7,11 @@
 #include <iosfwd>
 
 #include "cli/CliHooks.h"
+#include "cli/bus/BusNames.h"
 
 class QDBusConnection;
 
 namespace tessera::cli {
-
-inline constexpr const char* kBusName = "org.tessera.Tessera1";
-inline constexpr const char* kBusPath = "/org/tessera/Tessera1";
-inline constexpr const char* kBusInterface = "org.tessera.Tessera1.Keyboard";
 
 // The hooks that forward commands to the running program, printing on `out` and `err`.
 CliHooks programBusHooks(std::ostream& out, std::ostream& err);

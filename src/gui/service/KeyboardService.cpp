@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "cli/CliContext.h"
+#include "cli/bus/BusNames.h"
 #include "core/device/DeviceLink.h"
 #include "core/device/InfoBlock.h"
 #include "gui/app/AppServices.h"
@@ -24,10 +25,10 @@
 namespace tessera {
 namespace {
 
-const QString kServiceName = QStringLiteral("org.tessera.Tessera1");
-const QString kObjectPath = QStringLiteral("/org/tessera/Tessera1");
-const QString kInterface = QStringLiteral("org.tessera.Tessera1.Keyboard");
-const QString kErrorPrefix = QStringLiteral("org.tessera.Tessera1.Error.");
+const QString kServiceName = QString::fromLatin1(bus::kName);
+const QString kObjectPath = QString::fromLatin1(bus::kPath);
+const QString kInterface = QString::fromLatin1(bus::kInterface);
+const QString kErrorPrefix = QString::fromLatin1(bus::kErrorPrefix);
 // Calls waiting beyond this are refused as Busy rather than queued without end.
 constexpr std::size_t kMostWaiting = 64;
 
