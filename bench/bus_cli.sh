@@ -37,9 +37,9 @@ hyperfine -N --warmup 3 --runs "$runs" "$cli info" "$cli --direct info"
 # (the window's reading over before the next) and back to back (each waits for the last
 # one's reading).
 hyperfine -N --warmup 3 --runs "$runs" --prepare "sleep 0.3" -n "profile 1 (one at a time)" \
-    "$cli profile 1" -n "--direct profile 1 (one at a time)" "$cli --direct profile 1"
+    "$cli profile 1" -n "profile 1 --direct (one at a time)" "$cli --direct profile 1"
 hyperfine -N --warmup 3 --runs "$runs" -n "profile 1 (back to back)" "$cli profile 1" \
-    -n "--direct profile 1 (back to back)" "$cli --direct profile 1"
+    -n "profile 1 --direct (back to back)" "$cli --direct profile 1"
 
 /usr/bin/python3 - "$reads" <<'PY'
 import statistics, sys, time

@@ -38,16 +38,17 @@ CliContext::CliContext(std::string commandPath_, std::optional<int> profile_, Pa
 
 CliContext::~CliContext() = default;
 
-void CliContext::lendKeyboard(DeviceLink& link, const InfoBlock& info,
+void CliContext::lendKeyboard(DeviceLink& link, const InfoBlock& info, bool attached,
                               std::function<void()> changed) {
     lent_ = &link;
+    lentAttached_ = attached;
     info_ = info;
     changed_ = std::move(changed);
 }
 
 DeviceLink* CliContext::openKeyboard() {
     if (lent_) {
-        if (lent_->keyboard().lastDeviceCount.load() == 0) {
+        if (!lentAttached_) {
             failure(kNoKeyboardMessage);
             return nullptr;
         }

@@ -41,9 +41,11 @@ class CliContext {
     // nullptr: the command then returns kExitFailed. Later calls return the same link.
     DeviceLink* openKeyboard();
     // The running program lends the keyboard it holds: openKeyboard() then opens and reads
-    // nothing, answers from `info` (what the program read at the keyboard's connection) and
-    // sets the selected profile on the link's state; notifyRunningProgram() calls `changed`.
-    void lendKeyboard(DeviceLink& link, const InfoBlock& info, std::function<void()> changed);
+    // nothing, fails when the program has no keyboard `attached`, answers from `info` (what
+    // the program read at the keyboard's connection) and sets the selected profile on the
+    // link's state; notifyRunningProgram() calls `changed`.
+    void lendKeyboard(DeviceLink& link, const InfoBlock& info, bool attached,
+                      std::function<void()> changed);
 
     // The information block read by openKeyboard().
     const InfoBlock& info() const { return info_; }
@@ -70,6 +72,7 @@ class CliContext {
     std::unique_ptr<LanguageTables> lang_;
     bool openFailed_ = false;
     DeviceLink* lent_ = nullptr;
+    bool lentAttached_ = false;
     std::function<void()> changed_;
 };
 

@@ -88,11 +88,11 @@ CliHooks programBusHooks(std::ostream& out, std::ostream& err) {
     hooks.forward = [&out, &err](int argc, const char* const* argv,
                                  const CLI::App& command) -> std::optional<int> {
         if (runsHere(command.get_name())) return std::nullopt;
-        QDBusConnection bus(QStringLiteral("none"));
-        if (!connectSessionBus(bus)) return std::nullopt;
+        QDBusConnection session(QStringLiteral("none"));
+        if (!connectSessionBus(session)) return std::nullopt;
         // Only a program that runs already: asking by name would start one.
         const QString name = QString::fromLatin1(bus::kName);
-        if (!bus.interface()->isServiceRegistered(name).value()) return std::nullopt;
+        if (!session.interface()->isServiceRegistered(name).value()) return std::nullopt;
 
         QStringList words;
         FileArgument file;
@@ -105,7 +105,7 @@ CliHooks programBusHooks(std::ostream& out, std::ostream& err) {
         call << words;
         // A restore on a slow keyboard takes its time; the program answers every call.
         constexpr int kAnswerMs = 10 * 60 * 1000;
-        const QDBusMessage reply = bus.call(call, QDBus::Block, kAnswerMs);
+        const QDBusMessage reply = session.call(call, QDBus::Block, kAnswerMs);
         if (reply.type() == QDBusMessage::ErrorMessage) {
             // It ended before it took the command: the tool does the work itself.
             if (reply.errorName() == QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown")) {

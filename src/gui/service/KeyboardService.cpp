@@ -231,17 +231,18 @@ void KeyboardService::pump() {
 
 void KeyboardService::execute(const Call& call) {
     DeviceLink& link = window_.context().link;
+    const bool attached = keyboardPresent_;
     CommandOutcome last;
     bool changed = false;
     int profile = 0;
     const bool ran = window_.runner().run([&] {
         // Every step is checked before the first one sends anything.
         for (const Words& step : call.steps) {
-            last = runProgramCommand(link, step, true);
+            last = runProgramCommand(link, attached, step, true);
             if (last.status != 0) return;
         }
         for (const Words& step : call.steps) {
-            last = runProgramCommand(link, step);
+            last = runProgramCommand(link, attached, step);
             if (last.changed) {
                 changed = true;
                 profile = last.profile;
@@ -255,14 +256,13 @@ void KeyboardService::execute(const Call& call) {
         return;
     }
     if (changed) {
-        // What the command changed is announced, and the properties follow, before the
-        // answer; the window's reading of the keyboard comes right after it (a call that
-        // comes meanwhile waits for that), so that the caller does not wait for the window.
+        // The window reads the keyboard again and shows it, and the properties follow, before
+        // the answer: the caller's next step, on the bus or not, never meets that reading.
+        window_.dispatch(msg::kProfile, msg::kProfileTag, 0);
         refresh();
         announceChange(commandWordOf(call.steps.front()), profile);
     }
     answer(call, last);
-    if (changed) window_.dispatch(msg::kProfile, msg::kProfileTag, 0);
 }
 
 void KeyboardService::answer(const Call& call, const CommandOutcome& last) {

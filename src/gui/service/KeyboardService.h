@@ -5,8 +5,8 @@
 //
 // Every method runs as one transaction of the main window's runner, queued behind the
 // window's own and answered when it has ended; a method that changed the keyboard has the
-// window read it again right after the answer, before any later call, so that the window
-// shows the change and a client that asks next sees it. The work itself is tessera-cli's command
+// window read it again before the answer, so that the window shows the change and a client
+// that asks next sees it. The work itself is tessera-cli's command
 // code on the keyboard the program holds (ProgramCommand.h): the same checks, messages and traffic.
 // Its words are checked first, so bad input sends nothing.
 

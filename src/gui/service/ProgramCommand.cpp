@@ -9,8 +9,8 @@
 
 namespace tessera {
 
-CommandOutcome runProgramCommand(DeviceLink& link, const std::vector<std::string>& words,
-                                 bool checkOnly) {
+CommandOutcome runProgramCommand(DeviceLink& link, bool attached,
+                                 const std::vector<std::string>& words, bool checkOnly) {
     std::vector<const char*> argv{"tessera-cli"};
     for (const std::string& word : words) argv.push_back(word.c_str());
 
@@ -25,7 +25,7 @@ CommandOutcome runProgramCommand(DeviceLink& link, const std::vector<std::string
         InfoBlock info{keyboard.connectionInfo()};
         const int active = keyboard.activeProfileIndex.load();
         if (active >= 0) info.setActiveProfile(static_cast<std::uint8_t>(active));
-        context.lendKeyboard(link, info, [&outcome] { outcome.changed = true; });
+        context.lendKeyboard(link, info, attached, [&outcome] { outcome.changed = true; });
         return true;
     };
     std::ostringstream out;

@@ -18,11 +18,12 @@ struct CommandOutcome {
     int profile = 0;       // the on-board profile it worked on (when it changed the keyboard)
 };
 
-// Runs the tool's command `words` (without the program name) on `link`. Call it inside a
-// transaction of the program's runner; with `checkOnly` the words are parsed and checked,
-// and nothing runs. The link's selected profile is put back as it was.
-CommandOutcome runProgramCommand(DeviceLink& link, const std::vector<std::string>& words,
-                                 bool checkOnly = false);
+// Runs the tool's command `words` (without the program name) on `link`, whose keyboard the
+// window has read (`attached`) or not. Call it inside a transaction of the program's runner;
+// with `checkOnly` the words are parsed and checked, and nothing runs. The link's selected
+// profile is put back as it was.
+CommandOutcome runProgramCommand(DeviceLink& link, bool attached,
+                                 const std::vector<std::string>& words, bool checkOnly = false);
 
 // The command word in `words` (the first word that is neither an option nor --profile's
 // value), empty when there is none.
