@@ -3,7 +3,7 @@ _tessera_cli() {
     local cur prev words cword
     _init_completion || return
 
-    local commands="backup capture check import info key lighting macros new paint profile
+    local commands="backup capture check import info key lighting macros monitor new paint profile
         profiles report-rate restore show user-mode"
     local keys="Esc F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 F11 F12 A B C D E F G H I J K L M N O P Q R S
         T U V W X Y Z 0 1 2 3 4 5 6 7 8 9 Tab Space G1 G2 G3 G4 G5 G6 G7 G8 G9"
@@ -30,7 +30,7 @@ _tessera_cli() {
                 ;;
         esac
         if [[ $cur == -* ]]; then
-            COMPREPLY=($(compgen -W "--profile --version --help" -- "$cur"))
+            COMPREPLY=($(compgen -W "--profile --direct --version --help" -- "$cur"))
         else
             COMPREPLY=($(compgen -W "$commands" -- "$cur"))
         fi
@@ -56,7 +56,7 @@ _tessera_cli() {
         import)
             if ((position == 1)); then _filedir json; else _filedir tpf; fi
             ;;
-        info)
+        info | monitor)
             COMPREPLY=($(compgen -W "--json --help" -- "$cur"))
             ;;
         profiles)

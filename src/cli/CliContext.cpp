@@ -38,7 +38,24 @@ CliContext::CliContext(std::string commandPath_, std::optional<int> profile_, Pa
 
 CliContext::~CliContext() = default;
 
+void CliContext::lendKeyboard(DeviceLink& link, const InfoBlock& info, bool attached,
+                              std::function<void()> changed) {
+    lent_ = &link;
+    lentAttached_ = attached;
+    info_ = info;
+    changed_ = std::move(changed);
+}
+
 DeviceLink* CliContext::openKeyboard() {
+    if (lent_) {
+        if (!lentAttached_) {
+            failure(kNoKeyboardMessage);
+            return nullptr;
+        }
+        const int active = info_.activeProfile();
+        lent_->keyboard().selectedProfile = profile ? *profile : (active <= 2 ? active : 0);
+        return lent_;
+    }
     if (link_) return link_.get();
     if (openFailed_) return nullptr;
     openFailed_ = true;
@@ -53,7 +70,7 @@ DeviceLink* CliContext::openKeyboard() {
     link->start(nullptr);
     const int count = link->queryDeviceCount();
     if (count == 0) {
-        failure("no keyboard found: connect the keyboard and try again");
+        failure(kNoKeyboardMessage);
         return nullptr;
     }
     state_.lastDeviceCount = count;
@@ -87,6 +104,10 @@ const LanguageTables& CliContext::lang() {
 }
 
 bool CliContext::notifyRunningProgram() {
+    if (changed_) {
+        changed_();
+        return true;
+    }
     // The program is the "tessera" next to this tool; it re-reads the keyboard on MSG_PROFILE.
     const auto instance = findRunningInstance(kProgramExeName, InstanceLock::defaultPath());
     if (!instance) return false;

@@ -2,6 +2,7 @@
 // Everything a command needs besides its own arguments: the output streams, the program
 // folder and, on demand, the keyboard.
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -39,6 +40,13 @@ class CliContext {
     // SelectedProfile (--profile, else the active one). On failure prints why and returns
     // nullptr: the command then returns kExitFailed. Later calls return the same link.
     DeviceLink* openKeyboard();
+    // The running program lends the keyboard it holds: openKeyboard() then opens and reads
+    // nothing, fails when the program has no keyboard `attached`, answers from `info` (what
+    // the program read at the keyboard's connection) and sets the selected profile on the
+    // link's state; notifyRunningProgram() calls `changed`.
+    void lendKeyboard(DeviceLink& link, const InfoBlock& info, bool attached,
+                      std::function<void()> changed);
+
     // The information block read by openKeyboard().
     const InfoBlock& info() const { return info_; }
     KeyboardState& state() { return state_; }
@@ -63,6 +71,13 @@ class CliContext {
     std::unique_ptr<Registry> registry_;
     std::unique_ptr<LanguageTables> lang_;
     bool openFailed_ = false;
+    DeviceLink* lent_ = nullptr;
+    bool lentAttached_ = false;
+    std::function<void()> changed_;
 };
+
+// What openKeyboard() says when no keyboard is attached.
+inline constexpr std::string_view kNoKeyboardMessage =
+    "no keyboard found: connect the keyboard and try again";
 
 }  // namespace tessera::cli

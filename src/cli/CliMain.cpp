@@ -43,7 +43,8 @@ int usageFailure(const CLI::App& app, const CLI::ParseError& error, std::ostream
 
 }  // namespace
 
-int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+           const CliHooks& hooks) {
     CLI::App app(kDescription, "tessera-cli");
     app.set_version_flag("--version", std::string("tessera-cli ") + kTesseraVersion);
     app.set_help_flag("-h,--help", "print this help and exit");
@@ -56,6 +57,10 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                    "works on; default: the keyboard's active profile")
         ->type_name("P")
         ->transform(cliNumber(0, 2));
+    bool direct = false;
+    app.add_flag("--direct", direct,
+                 "open the keyboard here even while the program runs (by default the running "
+                 "program does the work on the keyboard it holds)");
 
     std::map<const CLI::App*, CommandRunner> runners;
     for (const CliCommand* command : registeredCommands()) {
@@ -80,7 +85,11 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     std::string path;
     deepestCommand(app, path);
     const CLI::App* command = app.get_subcommands().front();
+    if (!direct && hooks.forward) {
+        if (const std::optional<int> status = hooks.forward(argc, argv, *command)) return *status;
+    }
     CliContext context(path, profile, PathTable::forThisProcess(), out, err);
+    if (hooks.prepare && !hooks.prepare(context)) return kExitOk;
     return runners.at(command)(context);
 }
 

@@ -5,8 +5,11 @@
 
 #include <iosfwd>
 
+#include "cli/CliHooks.h"
+
 namespace tessera::cli {
 
-int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+           const CliHooks& hooks = {});
 
 }  // namespace tessera::cli

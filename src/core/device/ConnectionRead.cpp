@@ -21,7 +21,10 @@ int readDefaultLayerAtConnection(DeviceLink& link) {
 
 int readInfoBlockAtConnection(DeviceLink& link, InfoBlock& info) {
     const int result = cmdReadInfo(link, info.bytes);
-    if (result == kDeviceOk) link.keyboard().macroCapacity = info.macroCapacity();
+    if (result == kDeviceOk) {
+        link.keyboard().macroCapacity = info.macroCapacity();
+        link.keyboard().setConnectionInfo(info.bytes);
+    }
     return result;
 }
 

@@ -13,6 +13,8 @@ namespace tessera {
 // One key-assignment layer as the keyboard stores it: 126 three-byte entries.
 inline constexpr std::size_t kLayerBytes = 378;
 using LayerBytes = std::array<std::uint8_t, kLayerBytes>;
+// The keyboard's information block, as read at its connection.
+using ConnectionInfoBytes = std::array<std::uint8_t, 44>;
 
 class KeyboardState {
   public:
@@ -32,9 +34,21 @@ class KeyboardState {
         defaultLayer_ = layer;
     }
 
+    // The information block read at the last connection (zeros before the first), kept so
+    // that what it says is answered without asking the keyboard again.
+    ConnectionInfoBytes connectionInfo() const {
+        std::lock_guard lock(defaultLayerMutex_);
+        return connectionInfo_;
+    }
+    void setConnectionInfo(const ConnectionInfoBytes& info) {
+        std::lock_guard lock(defaultLayerMutex_);
+        connectionInfo_ = info;
+    }
+
   private:
-    mutable std::mutex defaultLayerMutex_;
+    mutable std::mutex defaultLayerMutex_;  // also guards connectionInfo_
     LayerBytes defaultLayer_{};
+    ConnectionInfoBytes connectionInfo_{};
 };
 
 }  // namespace tessera

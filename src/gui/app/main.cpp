@@ -24,6 +24,7 @@
 #include "gui/app/StartupSwitches.h"
 #include "gui/mainwindow/AppServices.h"
 #include "gui/mainwindow/PrivateMessages.h"
+#include "gui/service/KeyboardService.h"
 #include "gui/skin/SkinPalette.h"
 
 namespace {
@@ -143,6 +144,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     QObject::connect(&window, &CTesseraDlg::exitRequested, &application, &QApplication::quit);
+    // Other programs and tessera-cli reach the keyboard through this one.
+    auto* service = new KeyboardService(window);  // the window owns it
+    service->publishWhenReady();
     QApplication::exec();
     return 0;
 }

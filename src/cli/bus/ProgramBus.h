@@ -1,0 +1,23 @@
+#pragma once
+// tessera-cli's side of the session bus: while the program runs for this session, the tool
+// hands it each command that needs the keyboard (its D-Bus method RunCommand) and prints
+// what the program's run of it printed, so output and exit status are those of a run here.
+// Without the program (or with --direct) the tool opens the keyboard itself.
+
+#include <iosfwd>
+
+#include "cli/CliHooks.h"
+#include "cli/bus/BusNames.h"
+
+class QDBusConnection;
+
+namespace tessera::cli {
+
+// The hooks that forward commands to the running program, printing on `out` and `err`.
+CliHooks programBusHooks(std::ostream& out, std::ostream& err);
+
+// The session bus, connected; false when this session has none. Creates the toolkit's
+// application object the bus needs.
+bool connectSessionBus(QDBusConnection& bus);
+
+}  // namespace tessera::cli
