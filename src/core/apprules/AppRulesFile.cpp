@@ -11,6 +11,7 @@ namespace tessera {
 namespace {
 
 using nlohmann::json;
+using nlohmann::ordered_json;
 
 // The reason a rule is refused, empty when it is good.
 std::string readRule(const json& item, AppRule& rule) {
@@ -71,7 +72,7 @@ AppRulesLoad AppRulesFile::fromJson(const std::string& text) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         AppRule rule;
         if (std::string problem = readRule(list[i], rule); !problem.empty()) {
-            return refused("rule " + std::to_string(i + 1) + " " + problem);
+            return refused("has rule " + std::to_string(i + 1) + ", which " + problem);
         }
         rules.rules.push_back(std::move(rule));
     }
@@ -90,18 +91,18 @@ AppRulesLoad AppRulesFile::fromJson(const std::string& text) {
 }
 
 std::string AppRulesFile::toJson(const AppRuleSet& rules) {
-    json list = json::array();
+    ordered_json list = ordered_json::array();
     for (const AppRule& rule : rules.rules) {
-        json item;
+        ordered_json item;
         item[rule.kind == AppRuleKind::Application ? "application" : "process"] = rule.pattern;
         if (!rule.title.empty()) item["title"] = rule.title;
         item["profile"] = rule.target.profile;
         if (rule.target.userMode) item["mode"] = *rule.target.userMode;
         list.push_back(std::move(item));
     }
-    json document;
+    ordered_json document;
     document["rules"] = std::move(list);
-    document["fallback"] = rules.fallback ? json(*rules.fallback) : json();
+    document["fallback"] = rules.fallback ? ordered_json(*rules.fallback) : ordered_json();
     document["paused"] = rules.paused;
     return document.dump(2) + '\n';
 }
