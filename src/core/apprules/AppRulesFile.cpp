@@ -62,7 +62,6 @@ std::string AppRulesFile::defaultPath() {
 }
 
 AppRulesLoad AppRulesFile::fromJson(const std::string& text) {
-    if (text.size() > kMaxBytes) return tooLarge();
     const json document = json::parse(text, nullptr, false);
     if (document.is_discarded()) return refused("is not valid JSON");
     if (!document.is_object()) return refused("is not a JSON object");

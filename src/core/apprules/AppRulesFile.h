@@ -35,7 +35,8 @@ class AppRulesFile {
     static bool save(const std::string& path, const AppRuleSet& rules);
 
     static std::string toJson(const AppRuleSet& rules);
-    // The rules in `text`, or the reason they were refused (without the file's name).
+    // The rules in `text`, or the reason they were refused (without the file's name). The
+    // size limit is load()'s, checked before reading.
     static AppRulesLoad fromJson(const std::string& text);
 };
 
