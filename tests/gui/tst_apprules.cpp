@@ -2,10 +2,16 @@
 // windows activated with xdotool, the program and vkbd as processes, the rules made with
 // tessera-cli. Skipped, saying why, when one of these programs is missing.
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <QDir>
+#include <QRegularExpression>
 #include <csignal>
+#include <cstring>
 
 #include "core/device/Commands.h"
 #include "support/IsolatedEnvironment.h"
@@ -70,6 +76,7 @@ class TestAppRules : public QObject {
     void addedRuleSwitchesWhenItsWindowComesToFront();
     void rapidFocusChangesWriteOnceForTheLast();
     void processRuleSwitchesAndFallbackReturns();
+    void swayFocusSwitchesOnceForTheLast();
 
   private:
     // vkbd and the program in a fresh environment, the keyboard read.
@@ -216,7 +223,135 @@ void TestAppRules::processRuleSwitchesAndFallbackReturns() {
     QCOMPARE(profileWrites(vkbd->trace()), (std::vector<int>{2, 0}));
 }
 
+// A headless sway as its own compositor. Sway refuses to run as root, so when the tests run as
+// root it runs as the unprivileged user "nobody" (through setpriv); its runtime folder is that
+// user's, and the clients started here (root) may still connect to it.
+class HeadlessSway {
+  public:
+    HeadlessSway() {
+        const QString sway = QStandardPaths::findExecutable(QStringLiteral("sway"));
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (sway.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("swaymsg")).isEmpty()) {
+            why_ = QStringLiteral("sway is not installed");
+            return;
+        }
+        QStringList command{sway, QStringLiteral("-c"), QStringLiteral("/dev/null")};
+        if (::geteuid() == 0) {
+            if (setpriv.isEmpty()) {
+                why_ = QStringLiteral("sway cannot run as root and setpriv is missing");
+                return;
+            }
+            command =
+                QStringList{setpriv, QStringLiteral("--reuid=65534"),
+                            QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")} +
+                command;
+            ::chown(runtime_.path().c_str(), 65534, 65534);
+        }
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
+                           QString::fromStdString(runtime_.path()));
+        environment.insert(QStringLiteral("HOME"), QString::fromStdString(runtime_.path()));
+        environment.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
+        environment.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
+        process_.setProcessEnvironment(environment);
+        process_.start(command.takeFirst(), command);
+        if (!process_.waitForStarted(5000) ||
+            !waitFor([this] { return !socket().isEmpty() && !ipcSocket().isEmpty(); })) {
+            why_ = QStringLiteral("sway did not start: ") + process_.readAllStandardError();
+            return;
+        }
+        ok_ = true;
+    }
+    ~HeadlessSway() {
+        process_.terminate();
+        if (!process_.waitForFinished(3000)) process_.kill();
+        process_.waitForFinished(1000);
+    }
+    bool ok() const { return ok_; }
+    const QString& why() const { return why_; }
+    std::string runtime() const { return runtime_.path(); }
+    QString socket() const {
+        return QDir(QString::fromStdString(runtime_.path()))
+            .entryList({QStringLiteral("wayland-*")}, QDir::System)
+            .filter(QRegularExpression(QStringLiteral("^wayland-\\d+$")))
+            .value(0);
+    }
+    QString ipcSocket() const {
+        const QStringList found = QDir(QString::fromStdString(runtime_.path()))
+                                      .entryList({QStringLiteral("sway-ipc.*")}, QDir::System);
+        return found.isEmpty() ? QString()
+                               : QString::fromStdString(runtime_.path()) + '/' + found.front();
+    }
+
+  private:
+    TempDir runtime_;
+    QProcess process_;
+    QString why_;
+    bool ok_ = false;
+};
+
+// A Qt window whose Wayland app_id is argv[2], until it is killed.
+int showWindow(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "wayland");
+    QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QString::fromLocal8Bit(argv[2]));
+    QWidget window;
+    window.setWindowTitle(QString::fromLocal8Bit(argv[2]));
+    window.resize(200, 100);
+    window.show();
+    return app.exec();
+}
+
+void TestAppRules::swayFocusSwitchesOnceForTheLast() {
+    HeadlessSway sway;
+    if (!sway.ok()) QSKIP(qPrintable(sway.why()));
+    IsolatedEnvironment env;
+    env.set("WAYLAND_DISPLAY", sway.runtime() + "/" + sway.socket().toStdString());
+    env.set("DISPLAY", std::nullopt);
+    QCOMPARE(cli({"rules", "add", "tessera-first", "1"}).exitCode, 0);
+    QCOMPARE(cli({"rules", "add", "tessera-second", "2"}).exitCode, 0);
+    std::unique_ptr<VkbdProcess> vkbd;
+    std::unique_ptr<TesseraRun> program;
+    QVERIFY(startProgram(env, vkbd, program));
+    const std::string ipc = sway.ipcSocket().toStdString();
+    const auto swaymsg = [&](const std::vector<std::string>& args) {
+        std::vector<std::string> argv{"swaymsg", "-s", ipc};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return run(argv);
+    };
+    for (const char* id : {"tessera-first", "tessera-second"}) {
+        auto window = std::make_unique<QProcess>();
+        window->start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--window"), QString::fromLatin1(id)});
+        QVERIFY(window->waitForStarted(5000));
+        windows_.push_back(std::move(window));
+        QVERIFY(waitFor([&] {
+            return swaymsg({"-t", "get_tree"}).output.find(std::string("\"") + id + "\"") !=
+                   std::string::npos;
+        }));
+    }
+    const auto focus = [](const char* id) { return std::string("[app_id=\"") + id + "\"] focus"; };
+    QCOMPARE(swaymsg({focus("tessera-first")}).exitCode, 0);
+    QVERIFY(vkbd->waitForTrace([](const auto& lines) {
+        const std::vector<int> writes = profileWrites(lines);
+        return !writes.empty() && writes.back() == 1;
+    }));
+    vkbd->clearTrace();
+    // Ten focus changes in one message, ending on the second window.
+    std::string burst;
+    for (int i = 0; i < 10; ++i) {
+        burst += (burst.empty() ? "" : "; ") + focus(i % 2 ? "tessera-second" : "tessera-first");
+    }
+    QCOMPARE(swaymsg({burst}).exitCode, 0);
+    QVERIFY(vkbd->waitForTrace([](const auto& lines) { return !profileWrites(lines).empty(); }));
+    QCOMPARE(swaymsg({focus("tessera-first")}).exitCode, 0);
+    QVERIFY(vkbd->waitForTrace([](const auto& lines) { return profileWrites(lines).size() >= 2; }));
+    QCOMPARE(profileWrites(vkbd->trace()), (std::vector<int>{2, 1}));
+}
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--window") == 0) return showWindow(argc, argv);
     XServer x;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -16,6 +16,7 @@
 #include "core/profiles/ProfileContext.h"
 #include "core/profiles/ProfileManager.h"
 #include "core/profiles/ProfileWindows.h"
+#include "gui/apprules/WaylandFocusSource.h"
 #include "gui/apprules/X11FocusSource.h"
 #include "gui/mainwindow/AppServices.h"
 #include "gui/mainwindow/MainWindowContext.h"
@@ -66,9 +67,15 @@ AppRulesPart::AppRulesPart(MainWindowContext& context)
     });
     reloadRules();
 
-    auto x11 = std::make_unique<X11FocusSource>();
-    if (x11->start([this](const FocusedApplication& focus) { onFocus(focus); })) {
-        sources_.push_back(std::move(x11));
+    std::vector<std::unique_ptr<FocusSource>> sources;
+    sources.push_back(std::make_unique<WaylandFocusSource>());
+    sources.push_back(std::make_unique<X11FocusSource>());
+    for (auto& source : sources) {
+        // The first display server that answers: under XWayland both would.
+        if (source->start([this](const FocusedApplication& focus) { onFocus(focus); })) {
+            sources_.push_back(std::move(source));
+            break;
+        }
     }
 }
 
