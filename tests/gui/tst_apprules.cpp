@@ -74,9 +74,9 @@ class TestAppRules : public QObject {
     void cleanupTestCase();
     void cleanup();
     void addedRuleSwitchesWhenItsWindowComesToFront();
-    void rapidFocusChangesWriteOnceForTheLast();
+    void rapidFocusChangesWriteNothingUntilFocusSettles();
     void processRuleSwitchesAndFallbackReturns();
-    void swayFocusSwitchesOnceForTheLast();
+    void swayFocusSwitchesOnlyOnceSettled();
 
   private:
     // vkbd and the program in a fresh environment, the keyboard read.
@@ -104,10 +104,16 @@ void TestAppRules::initTestCase() {
     windowManager_.start(QStringLiteral("openbox"), {});
     QVERIFY(windowManager_.waitForStarted(5000));
     // The window manager is there once it lists what it supports on the root window.
-    QVERIFY(waitFor([] {
-        return run({"xprop", "-root", "_NET_SUPPORTED"}).output.find("_NET_ACTIVE_WINDOW") !=
-               std::string::npos;
-    }));
+    const bool ready = waitFor(
+        [] {
+            return run({"xprop", "-root", "_NET_SUPPORTED"}).output.find("_NET_ACTIVE_WINDOW") !=
+                   std::string::npos;
+        },
+        30000);
+    QVERIFY2(ready,
+             qPrintable(QStringLiteral("openbox (%1): %2")
+                            .arg(windowManager_.state())
+                            .arg(QString::fromLocal8Bit(windowManager_.readAllStandardError()))));
 }
 
 void TestAppRules::cleanupTestCase() {
@@ -164,7 +170,7 @@ void TestAppRules::addedRuleSwitchesWhenItsWindowComesToFront() {
     }
 }
 
-void TestAppRules::rapidFocusChangesWriteOnceForTheLast() {
+void TestAppRules::rapidFocusChangesWriteNothingUntilFocusSettles() {
     IsolatedEnvironment env;
     QCOMPARE(cli({"rules", "add", "first", "1"}).exitCode, 0);
     QCOMPARE(cli({"rules", "add", "second", "2"}).exitCode, 0);
@@ -181,25 +187,25 @@ void TestAppRules::rapidFocusChangesWriteOnceForTheLast() {
     }));
     vkbd->clearTrace();
 
-    // Ten activations in one xdotool run (well within 200 ms), ending on `second`.
+    // Ten activations in one xdotool run (well within 200 ms): from
+    // `second` and back, ending on `first`, whose profile is active. Switching at each
+    // change would write; waiting for focus to settle writes nothing.
     std::vector<std::string> burst{"xdotool"};
     for (int i = 0; i < 10; ++i) {
-        burst.insert(burst.end(), {"windowactivate", (i % 2 ? second : first).toStdString()});
+        burst.insert(burst.end(), {"windowactivate", (i % 2 ? first : second).toStdString()});
     }
     QElapsedTimer took;
     took.start();
     QCOMPARE(run(burst).exitCode, 0);
     const qint64 burstMs = took.elapsed();
-    QVERIFY(vkbd->waitForTrace([](const auto& lines) { return !profileWrites(lines).empty(); }));
-    // Back to `first`: its write comes after anything the burst could still have caused.
-    QVERIFY(activate(first));
-    QVERIFY(vkbd->waitForTrace([](const auto& lines) { return profileWrites(lines).size() >= 2; }));
-    if (burstMs < 200) {
-        QCOMPARE(profileWrites(vkbd->trace()), (std::vector<int>{2, 1}));
-    } else {
-        qWarning("the burst took %lld ms here; only the last write is checked", burstMs);
-        QCOMPARE(profileWrites(vkbd->trace()).back(), 1);
-    }
+    // Then `second` for good: its write comes after anything the burst could have caused.
+    QVERIFY(activate(second));
+    QVERIFY(vkbd->waitForTrace([](const auto& lines) {
+        const std::vector<int> writes = profileWrites(lines);
+        return !writes.empty() && writes.back() == 2;
+    }));
+    if (burstMs >= 200) qWarning("the burst took %lld ms here, not under 200", burstMs);
+    QCOMPARE(profileWrites(vkbd->trace()), std::vector<int>{2});
 }
 
 void TestAppRules::processRuleSwitchesAndFallbackReturns() {
@@ -303,7 +309,7 @@ int showWindow(int argc, char** argv) {
     return app.exec();
 }
 
-void TestAppRules::swayFocusSwitchesOnceForTheLast() {
+void TestAppRules::swayFocusSwitchesOnlyOnceSettled() {
     HeadlessSway sway;
     if (!sway.ok()) QSKIP(qPrintable(sway.why()));
     IsolatedEnvironment env;
@@ -338,16 +344,22 @@ void TestAppRules::swayFocusSwitchesOnceForTheLast() {
         return !writes.empty() && writes.back() == 1;
     }));
     vkbd->clearTrace();
-    // Ten focus changes in one message, ending on the second window.
-    std::string burst;
+    // Ten focus changes, one message each (sway sends only the end state of one message),
+    // from the second window and back to the first, whose profile is active: nothing is
+    // written. Then the second for good: one write.
+    QElapsedTimer took;
+    took.start();
     for (int i = 0; i < 10; ++i) {
-        burst += (burst.empty() ? "" : "; ") + focus(i % 2 ? "tessera-second" : "tessera-first");
+        QCOMPARE(swaymsg({focus(i % 2 ? "tessera-first" : "tessera-second")}).exitCode, 0);
     }
-    QCOMPARE(swaymsg({burst}).exitCode, 0);
-    QVERIFY(vkbd->waitForTrace([](const auto& lines) { return !profileWrites(lines).empty(); }));
-    QCOMPARE(swaymsg({focus("tessera-first")}).exitCode, 0);
-    QVERIFY(vkbd->waitForTrace([](const auto& lines) { return profileWrites(lines).size() >= 2; }));
-    QCOMPARE(profileWrites(vkbd->trace()), (std::vector<int>{2, 1}));
+    const qint64 burstMs = took.elapsed();
+    QCOMPARE(swaymsg({focus("tessera-second")}).exitCode, 0);
+    QVERIFY(vkbd->waitForTrace([](const auto& lines) {
+        const std::vector<int> writes = profileWrites(lines);
+        return !writes.empty() && writes.back() == 2;
+    }));
+    if (burstMs >= 200) qWarning("the burst took %lld ms here, not under 200", burstMs);
+    QCOMPARE(profileWrites(vkbd->trace()), std::vector<int>{2});
 }
 
 int main(int argc, char** argv) {

@@ -111,7 +111,9 @@ void AppRulesPart::watchRulesFile() {
 
 void AppRulesPart::onFocus(const FocusedApplication& focus) {
     policy_.focusChanged(focus, AppSwitchPolicy::Clock::now());
-    check();
+    // Decided from the event loop, never inside the source's own event handling (a switch
+    // waits in a nested event loop, which would read the source's socket again).
+    decideTimer_.start(0);
 }
 
 void AppRulesPart::onProfileChanged() {
