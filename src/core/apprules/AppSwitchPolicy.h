@@ -44,8 +44,6 @@ class AppSwitchPolicy {
     // keyboard was busy or absent, once that is over).
     bool pending() const { return pending_; }
     Clock::time_point nextCheck() const { return settledAt_; }
-    bool held() const { return held_; }
-    const FocusedApplication& focus() const { return focus_; }
 
   private:
     Clock::duration settle_;

@@ -1,6 +1,7 @@
 #include "gui/apprules/AppRulesPart.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

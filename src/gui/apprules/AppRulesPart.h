@@ -27,7 +27,6 @@ class AppRulesPart : public MainWindowPart {
     void setFocusedApplication(const QString& appId, const QString& title);
     // Reads the rules file again; a bad file keeps the rules in use and says why (stderr).
     void reloadRules();
-    const AppSwitchPolicy& policy() const { return policy_; }
 
   private:
     void onFocus(const FocusedApplication& focus);

@@ -71,7 +71,8 @@ TEST(AppRulesFile, RefusesBadFilesWithTheReason) {
     } cases[] = {
         {R"({"rules": [{"application": "a", "profile": 1})", "not valid JSON"},
         {R"([1, 2])", "not a JSON object"},
-        {R"({"rules": [{"application": "a", "profile": 3}]})", "has rule 1, which needs a profile 0, 1 or 2"},
+        {R"({"rules": [{"application": "a", "profile": 3}]})",
+         "has rule 1, which needs a profile 0, 1 or 2"},
         {R"({"rules": [{"application": "a", "profile": -1}]})", "rule 1, which needs a profile"},
         {R"({"rules": [{"application": "a", "profile": "1"}]})", "rule 1, which needs a profile"},
         {R"({"rules": [{"application": "a", "profile": 0}, {"profile": 0}]})",
