@@ -174,7 +174,8 @@ StartResult CTesseraDlg::initDialog() {
 }
 
 void CTesseraDlg::createParts() {
-    for (auto create : {createKeyEditorPart, createLightingPanelPart, createProfileDialogPart}) {
+    for (auto create : {createKeyEditorPart, createLightingPanelPart, createProfileDialogPart,
+                        createAppRulesPart}) {
         if (std::unique_ptr<MainWindowPart> part = create(*context_)) {
             parts_.push_back(std::move(part));
         }

@@ -36,5 +36,7 @@ class MainWindowPart : public QObject {
 std::unique_ptr<MainWindowPart> createKeyEditorPart(MainWindowContext& context);
 std::unique_ptr<MainWindowPart> createLightingPanelPart(MainWindowContext& context);
 std::unique_ptr<MainWindowPart> createProfileDialogPart(MainWindowContext& context);
+// Profiles that follow the application in front (gui/apprules).
+std::unique_ptr<MainWindowPart> createAppRulesPart(MainWindowContext& context);
 
 }  // namespace tessera

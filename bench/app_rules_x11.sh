@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Profiles that follow the application in front, on a private X server with openbox against
+# vkbd: the time from a focus change (xdotool windowactivate started) to the information-
+# block write on the wire (the library's NEXLINK_TRACE timestamps), median and 95th
+# percentile, with the settle time set to 0 ms and as shipped (500 ms); the program's
+# wake-ups per second with rules but an unchanging focus, without rules for comparison; and
+# its CPU while a process rule makes it read /proc every 2 s.
+#   bench/app_rules_x11.sh [build-folder]      ROUNDS=40 SECONDS_PER_RUN=20
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bin=$(realpath "${1:-build}/bin")
+rounds=${ROUNDS:-40}
+seconds=${SECONDS_PER_RUN:-20}
+work=$(mktemp -d /tmp/tessera-rules-XXXXXX)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    "$bin/vkbd" ctl stop >/dev/null 2>&1 || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p -m 0700 "$work/run"
+export XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config \
+       XDG_STATE_HOME=$work/state HOME=$work/home NEXLINK_BACKEND=sim
+export NEXLINK_SIM_SOCKET=$work/run/nexlink/vkbd.sock
+display=99
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+export DISPLAY=":$display" QT_QPA_PLATFORM=offscreen
+openbox >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && break; sleep 0.1; done
+"$bin/vkbd" --daemon --state "$work/vkbd.state" >/dev/null
+
+for name in first second; do
+    xmessage -name "$name" "$name" >/dev/null 2>&1 &
+    pids+=($!)
+done
+first=$(timeout 10 xdotool search --sync --classname '^first$' | head -1)
+second=$(timeout 10 xdotool search --sync --classname '^second$' | head -1)
+"$bin/tessera-cli" rules add first 1 >/dev/null
+"$bin/tessera-cli" rules add second 2 >/dev/null
+
+# Starts the program with the settle time given, waits until it listens, prints its pid.
+start() {
+    TESSERA_APP_RULES_SETTLE_MS=$1 NEXLINK_TRACE=$work/trace "$bin/tessera" /Start >/dev/null 2>&1 &
+    local pid=$!
+    for _ in $(seq 100); do [ -e "$XDG_RUNTIME_DIR/tessera-$pid.sock" ] && break; sleep 0.1; done
+    sleep 3
+    echo "$pid"
+}
+writes() { grep -c '> 04 .. .. 04 ' "$work/trace" 2>/dev/null || true; }
+# Alternates the two windows; prints one latency in ms per round.
+latencies() {
+    local n start target=$first
+    for _ in $(seq "$rounds"); do
+        n=$(writes)
+        start=$(date -u +%s.%N)
+        xdotool windowactivate "$target"
+        for _ in $(seq 400); do [ "$(writes)" -gt "$n" ] && break; sleep 0.005; done
+        grep '> 04 .. .. 04 ' "$work/trace" | tail -1 | awk -v s="$start" '{
+            split($1, t, "T"); split(t[2], c, ":"); sub("Z", "", c[3]);
+            cmd = "date -u -d " t[1] " +%s"; cmd | getline day; close(cmd);
+            printf "%.1f\n", (day + c[1] * 3600 + c[2] * 60 + c[3] - s) * 1000 }'
+        [ "$target" = "$first" ] && target=$second || target=$first
+    done
+}
+stats() {
+    sort -n | awk '{v[NR] = $1} END {
+        printf "median %.1f ms, 95th percentile %.1f ms (%d rounds)\n", v[int((NR + 1) / 2)],
+               v[int(NR * 0.95 + 0.5)], NR }'
+}
+switches() { cat /proc/"$1"/task/*/status | awk '/voluntary_ctxt_switches/ {n += $2} END {print n}'; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{n += $1} END {printf "%d", n}'; }
+wakeups() {
+    local before after
+    before=$(switches "$1"); sleep "$seconds"; after=$(switches "$1")
+    awk -v d=$((after - before)) -v s="$seconds" 'BEGIN {printf "%.2f wake-ups/s\n", d / s}'
+}
+
+for settle in 0 500; do
+    pid=$(start "$settle")
+    echo "focus change to the write, settle ${settle} ms: $(latencies | stats)"
+    kill "$pid"; wait "$pid" 2>/dev/null || true
+done
+
+pid=$(start 500)
+echo "rules, unchanging focus: $(wakeups "$pid") (all threads, over ${seconds}s)"
+kill "$pid"; wait "$pid" 2>/dev/null || true
+mv "$XDG_CONFIG_HOME/tessera/app-rules.json" "$work/rules.json"
+pid=$(start 500)
+echo "no rules at all:         $(wakeups "$pid")"
+kill "$pid"; wait "$pid" 2>/dev/null || true
+mv "$work/rules.json" "$XDG_CONFIG_HOME/tessera/app-rules.json"
+
+"$bin/tessera-cli" rules add --process no-such-game.exe 0 >/dev/null
+pid=$(start 500)
+before=$(cpu_ns "$pid")
+w=$(wakeups "$pid")
+after=$(cpu_ns "$pid")
+awk -v d=$((after - before)) -v s="$seconds" -v w="$w" -v p="$(ls -d /proc/[0-9]* | wc -l)" \
+    'BEGIN {printf "process rule: %.3f %% of one core, %s (%d processes on the machine)\n",
+            100 * d / 1e9 / s, w, p}'
+kill "$pid"; wait "$pid" 2>/dev/null || true
