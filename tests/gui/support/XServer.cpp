@@ -2,24 +2,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QStandardPaths>
-#include <QThread>
 
 namespace tessera::test {
-namespace {
-
-bool waitForFile(const QString& path, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!QFileInfo::exists(path)) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QThread::msleep(10);
-    }
-    return true;
-}
-
-}  // namespace
 
 XServer::XServer() {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
@@ -28,22 +13,25 @@ XServer::XServer() {
         why_ = QStringLiteral("Xvfb or trayer is not installed; the tray needs both");
         return;
     }
-    int number = 90 + static_cast<int>(QCoreApplication::applicationPid() % 400);
-    for (int tries = 0; tries < 50; ++tries, ++number) {
-        if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) &&
-            !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))) {
-            break;
+    // Xvfb picks a free display itself and writes its number to standard output once it
+    // listens: two tests choosing a number at once can never share a server.
+    xvfb_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                       QStringLiteral("0"), QStringLiteral("1280x800x24"),
+                       QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QByteArray number;
+    if (xvfb_.waitForStarted(5000)) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!number.endsWith('\n') && timer.elapsed() < 10000 &&
+               xvfb_.state() == QProcess::Running) {
+            if (xvfb_.waitForReadyRead(100)) number += xvfb_.readAllStandardOutput();
         }
     }
-    display_ = QStringLiteral(":%1").arg(number);
-    xvfb_.start(
-        xvfb, {display_, QStringLiteral("-screen"), QStringLiteral("0"),
-               QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!xvfb_.waitForStarted(5000) ||
-        !waitForFile(QStringLiteral("/tmp/.X11-unix/X%1").arg(number), 10000)) {
-        why_ = QStringLiteral("Xvfb did not start on %1").arg(display_);
+    if (!number.endsWith('\n')) {
+        why_ = QStringLiteral("Xvfb did not start");
         return;
     }
+    display_ = QStringLiteral(":%1").arg(QString::fromLatin1(number.trimmed()));
     ok_ = true;
 }
 
