@@ -1,0 +1,31 @@
+#pragma once
+// One message through the desktop's notification service (org.freedesktop.Notifications on
+// the session bus), with an action button; `actionInvoked` tells when the user chose it.
+// Without a bus or a service nothing is shown and nothing fails.
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+
+namespace tessera {
+
+class DesktopNotification : public QObject {
+    Q_OBJECT
+  public:
+    explicit DesktopNotification(QDBusConnection bus, QObject* parent = nullptr);
+
+    // Sends the message (answered later); `actionText` labels the default action.
+    void show(const QString& summary, const QString& body, const QString& actionText);
+
+  signals:
+    void actionInvoked();
+
+  private slots:
+    void onActionInvoked(uint id, const QString& action);
+
+  private:
+    QDBusConnection bus_;
+    uint id_ = 0;  // the service's number for the message last shown
+};
+
+}  // namespace tessera
