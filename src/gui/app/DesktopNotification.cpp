@@ -36,12 +36,12 @@ void DesktopNotification::show(const QString& summary, const QString& body,
             [this](QDBusPendingCallWatcher* call) {
                 call->deleteLater();
                 const QDBusPendingReply<uint> reply = *call;
-                if (!reply.isError()) id_ = reply.value();
+                if (!reply.isError()) ids_.insert(reply.value());
             });
 }
 
 void DesktopNotification::onActionInvoked(uint id, const QString& action) {
-    if (id_ != 0 && id == id_ && action == QLatin1String("default")) emit actionInvoked();
+    if (ids_.contains(id) && action == QLatin1String("default")) emit actionInvoked();
 }
 
 }  // namespace tessera

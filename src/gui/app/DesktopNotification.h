@@ -1,10 +1,12 @@
 #pragma once
 // One message through the desktop's notification service (org.freedesktop.Notifications on
-// the session bus), with an action button; `actionInvoked` tells when the user chose it.
+// the session bus), with an action button; `actionInvoked` tells when the user chose it in
+// any of them.
 // Without a bus or a service nothing is shown and nothing fails.
 
 #include <QDBusConnection>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 namespace tessera {
@@ -25,7 +27,7 @@ class DesktopNotification : public QObject {
 
   private:
     QDBusConnection bus_;
-    uint id_ = 0;  // the service's number for the message last shown
+    QSet<uint> ids_;  // the service's numbers for the messages shown
 };
 
 }  // namespace tessera

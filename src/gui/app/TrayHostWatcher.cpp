@@ -109,9 +109,11 @@ void TrayHostWatcher::setStatusNotifierHost(bool present) {
 }
 
 void TrayHostWatcher::watchXEmbed() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11) return;
-    auto* connection = x11->connection();
+    // Only the X11 platform itself: others may answer with no connection.
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    auto* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     if (!screen) return;
     xcb_ = connection;
