@@ -73,6 +73,8 @@ std::vector<std::string> requiredTextKeys() {
         "KEYBOARD_TRAY_DESC", "MENU_11", "MENU_22", "MENU_33", "KEY_PROMPT_SET",
         "KEY_PROMPT_SINGLE", "KEY_PROMPT_MACRO", "KEY_PROMPT_MEDIA", "KEY_PROMPT_FUNCTION",
         "EXTRA_MACRO_TOO_LONG", "EXTRA_PROFILE_SPACE_TIGHT",
+        // the tray's own items and notices
+        "MENU_NOTIFY_SWITCH", "TRAY_NOTICE", "TRAY_NOTICE_SWITCHED",
         // links and help that nothing could open
         "LINK_OPEN_FAILED", "HELP_OPEN_FAILED", "HELP_MISSING",
         // profiles, backup, restore
@@ -171,7 +173,7 @@ TEST_F(ShippedLanguageTables, FormatsTakeTheProgramsArgumentsAndNothingElse) {
         {"UNKNOWN_KEY", "%d"},          {"MACRO_ERR_ACTIONS_MAX", "%d"},
         {"MACRO_RECORD_COUNT", "%d"},   {"MACRO_RECORD_SECONDS", "%d"},
         {"LINK_OPEN_FAILED", "%s"},     {"HELP_OPEN_FAILED", "%s"},
-        {"HELP_MISSING", "%s"},
+        {"HELP_MISSING", "%s"},         {"TRAY_NOTICE_SWITCHED", "%s"},
     };
     for (int index = 0; index < 4; ++index) {
         for (const auto& [section, keys] : keysOf(path(index))) {
