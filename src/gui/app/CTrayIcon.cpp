@@ -146,8 +146,6 @@ void CTrayIcon::onStatusNotifierHost(bool present) {
             item_->setToolTip(tooltip_);
             connect(item_, &StatusNotifierItem::activated, this,
                     [this] { emit command(msg::kCmdOpen); });
-            connect(item_, &StatusNotifierItem::registeredChanged, this,
-                    [this](bool) { emit shownChanged(exists()); });
         }
         // Also after a panel restart: the new watcher knows nothing of the item.
         item_->registerWithWatcher();
@@ -160,11 +158,8 @@ void CTrayIcon::onStatusNotifierHost(bool present) {
 void CTrayIcon::onXEmbedTray(bool) {
     if (!wanted_) return;
     // An icon embedded in a tray that went away (or was replaced) is made anew.
-    if (tray_) {
-        delete tray_;
-        tray_ = nullptr;
-        emit shownChanged(exists());
-    }
+    delete tray_;
+    tray_ = nullptr;
     followXEmbed();
 }
 
@@ -174,11 +169,9 @@ void CTrayIcon::followXEmbed() {
         wanted_ && watcher_ && watcher_->hasXEmbedTray() && !watcher_->hasStatusNotifierHost();
     if (want && !tray_) {
         showOnXEmbed();
-        emit shownChanged(true);
     } else if (!want && tray_) {
         delete tray_;
         tray_ = nullptr;
-        emit shownChanged(exists());
     }
 }
 
@@ -271,7 +264,6 @@ void CTrayIcon::setActiveProfile(int profile) {
 }
 
 void CTrayIcon::keyboardSwitchedProfile(int profile) {
-    setActiveProfile(profile);
     if (!notifyOnSwitch() || profile < 0 || profile > 2) return;
     notification()->show(menuText_("KEYBOARD_TRAY_DESC"),
                          menuText_("TRAY_NOTICE_SWITCHED")

@@ -77,7 +77,8 @@ class CTrayIcon : public QObject {
 
     // Marks the active on-board profile (0..2); -1 (no keyboard) disables the three items.
     void setActiveProfile(int profile);
-    // The keyboard switched to `profile` by itself: a notification when the user asked for it.
+    // The keyboard switched to `profile` by itself: a notification when the user asked for it
+    // (the mark follows through setActiveProfile).
     void keyboardSwitchedProfile(int profile);
     // Without a notification area, tells the user once in this session how to open the window
     // (decided once the bus has said whether a StatusNotifier host is there).
@@ -86,8 +87,6 @@ class CTrayIcon : public QObject {
   signals:
     // 32771 Open, 32773 About, 32774 Exit, 9001..9003 the on-board profiles.
     void command(int commandId);
-    // The icon was shown or taken away (a panel came, went or restarted).
-    void shownChanged(bool shown);
 
   private:
     void buildMenu();

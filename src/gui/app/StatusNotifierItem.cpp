@@ -5,7 +5,6 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
-#include <QMenu>
 
 #include "gui/app/DBusMenuExporter.h"
 #include "gui/app/DBusTrayTypes.h"

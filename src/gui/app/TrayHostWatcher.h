@@ -12,7 +12,6 @@
 #include <cstdint>
 
 class QDBusServiceWatcher;
-class QDBusPendingCallWatcher;
 
 namespace tessera {
 
