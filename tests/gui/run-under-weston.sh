@@ -11,6 +11,7 @@ socket="$runtime/wayland-0"
 XDG_RUNTIME_DIR=$runtime weston --backend=headless-backend.so --use-pixman --idle-time=0 \
     --socket=wayland-0 >"$runtime/weston.log" 2>&1 &
 weston=$!
+trap 'kill $weston 2>/dev/null; rm -rf "$runtime"; exit 1' HUP INT TERM
 # Weston is ready when its socket exists; give up after ten seconds.
 tries=0
 until [ -S "$socket" ]; do
