@@ -54,9 +54,18 @@ shoot() {
     return 1
 }
 until_true test -S "$XDG_RUNTIME_DIR/wayland-0" || { cat "$root/weston.log"; finish 1; }
-# The desktop, once its background is drawn (black before).
+# The desktop, once its background is drawn (black before): two screenshots in a row alike,
+# not black at either end.
 desktop_drawn() {
-    shoot "$root/desktop.png" && [ "$(pixel "$root/desktop.png" 10 10)" != "srgb(0,0,0)" ]
+    shoot "$root/next.png" || return 1
+    [ "$(pixel "$root/next.png" 10 10)" != "srgb(0,0,0)" ] || return 1
+    [ "$(pixel "$root/next.png" 1910 1190)" != "srgb(0,0,0)" ] || return 1
+    if [ -f "$root/desktop.png" ] &&
+        [ "$(compare -metric AE "$root/next.png" "$root/desktop.png" null: 2>&1)" = 0 ]; then
+        return 0
+    fi
+    mv "$root/next.png" "$root/desktop.png"
+    return 1
 }
 until_true desktop_drawn || { echo "no screenshot of the desktop"; finish 1; }
 
