@@ -127,6 +127,7 @@ bool CTrayIcon::create(const QString& tooltip, int iconId) {
             &CTrayIcon::onStatusNotifierHost);
     connect(watcher_, &TrayHostWatcher::xembedTrayChanged, this, &CTrayIcon::onXEmbedTray);
     connect(watcher_, &TrayHostWatcher::settledChanged, this, [this] {
+        followXEmbed();
         if (noticeWanted_) noticeIfNoTray();
     });
     followXEmbed();
@@ -163,10 +164,11 @@ void CTrayIcon::onXEmbedTray(bool) {
     followXEmbed();
 }
 
-// The XEmbed icon is used only while no StatusNotifier host is there.
+// The XEmbed icon is used only while no StatusNotifier host is there (known once the bus has
+// answered: a desktop that offers both would otherwise show the icon twice for a moment).
 void CTrayIcon::followXEmbed() {
-    const bool want =
-        wanted_ && watcher_ && watcher_->hasXEmbedTray() && !watcher_->hasStatusNotifierHost();
+    const bool want = wanted_ && watcher_ && watcher_->settled() && watcher_->hasXEmbedTray() &&
+                      !watcher_->hasStatusNotifierHost();
     if (want && !tray_) {
         showOnXEmbed();
     } else if (!want && tray_) {

@@ -43,8 +43,8 @@ class CTrayIcon : public QObject {
               QObject* parent = nullptr);
     ~CTrayIcon() override;
 
-    // Shows the icon with the tooltip now if a notification area exists, and from now on
-    // whenever one does; true when it is shown now.
+    // Shows the icon with the tooltip whenever a notification area exists, from now on; true
+    // when it is shown at once (with a session bus, once the bus has answered).
     bool create(const QString& tooltip, int iconId);
     // Shows another icon; the same one again is skipped.
     void setIcon(int iconId);
