@@ -1,45 +1,16 @@
 #include "cli/KeyboardProfile.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
+#include <algorithm>
 #include <ostream>
 
 #include "cli/CliContext.h"
 #include "core/device/DeviceLink.h"
 #include "core/platform/TextConversion.h"
-#include "core/profiles/ProfileFile.h"
+#include "core/profiles/KeyboardImage.h"
+#include "core/profiles/ProfileBackup.h"
+#include "core/profiles/ProfileMessages.h"
 
 namespace tessera::cli {
-
-namespace {
-
-// A new, empty file of this user's own under the temporary folder; removed with the object.
-class PrivateTempFile {
-  public:
-    PrivateTempFile() {
-        std::error_code error;
-        std::string pattern =
-            (std::filesystem::temp_directory_path(error) / "tessera-cli-XXXXXX").string();
-        const int fd = ::mkstemp(pattern.data());
-        if (fd >= 0) {
-            ::close(fd);
-            path_ = pattern;
-        }
-    }
-    ~PrivateTempFile() {
-        if (!path_.empty()) ::unlink(path_.c_str());
-    }
-    PrivateTempFile(const PrivateTempFile&) = delete;
-    PrivateTempFile& operator=(const PrivateTempFile&) = delete;
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
-
-}  // namespace
 
 void StderrPrompter::showMessage(std::string_view textKey) {
     showText(lang_.text(textKey));
@@ -50,7 +21,11 @@ void StderrPrompter::showText(std::string_view text) {
 }
 
 bool StderrPrompter::askYesNo(std::string_view textKey) {
-    err_ << "tessera-cli: " << lang_.text(textKey) << '\n'
+    return askYesNoText(lang_.text(textKey));
+}
+
+bool StderrPrompter::askYesNoText(std::string_view text) {
+    err_ << "tessera-cli: " << text << '\n'
          << (answer_ ? "tessera-cli: answered Yes (--force)\n"
                      : "tessera-cli: answered No; run the command again with --force to answer "
                        "Yes\n");
@@ -65,33 +40,31 @@ KeyboardProfile::KeyboardProfile(CliContext& context, DeviceLink& link, bool for
       assignments_(profiles_) {}
 
 bool KeyboardProfile::read() {
-    // The capture of the window's reload, through a file of our own.
-    const PrivateTempFile file;
-    if (file.path().empty()) {
-        context_.failure("no temporary file for reading the keyboard's key maps");
-        return false;
+    KeyboardImage image =
+        readKeyboardImage(profiles_.link, utf8ToUtf16(profiles_.lang.text("MACRO_NEW_PREFIX")));
+    // What could not be read is named here; a write over it is asked about, and only --force
+    // answers Yes.
+    if (const std::string layers = image.unreadableLayerNames(); !layers.empty()) {
+        prompter_.showText(
+            formatWithText(profiles_.lang.text(profile_text::kKeysUnreadable), layers));
     }
-    const KeyboardCapture capture = CaptureKeyboardProfile(
-        profiles_.link, file.path(), utf8ToUtf16(profiles_.lang.text("MACRO_NEW_PREFIX")));
-    if (!capture.written()) {
-        context_.failure("the keyboard's key maps could not be read; nothing was changed");
+    if (image.macros != AreaRead::Whole) prompter_.showMessage(profile_text::kMacrosUnreadable);
+    const bool anything = image.macros == AreaRead::Whole ||
+                          std::any_of(image.layers.begin(), image.layers.end(),
+                                      [](AreaRead read) { return read == AreaRead::Whole; });
+    if (!anything) {
+        context_.failure(
+            "the keyboard's key maps and macros could not be read; nothing was changed");
         return false;
     }
     const auto working = working_->lock();
-    if (!LoadWorkingProfile(*working, file.path())) {
-        context_.failure("the keyboard's key maps and macros could not be read back");
-        return false;
-    }
-    // The key maps were read but the macros were not: a write of the macro area is asked
-    // about first, and only --force answers Yes.
-    working->macrosUnreadable = capture.outcome == CaptureOutcome::MacrosUnreadable;
+    *working = image.content;
+    working.image() = std::move(image);
     return true;
 }
 
 bool KeyboardProfile::write(bool allLayers) {
-    DeviceLink& link = profiles_.link;
-    allLayers = allLayers ||
-                link.keyboard().selectedProfile.load() != link.keyboard().activeProfileIndex.load();
+    // The edits made on the selected profile's block decide which layers go.
     if (!assignments_.writeAssignments(allLayers)) {
         context_.failure("writing the key assignments and macros to the keyboard failed");
         return false;

@@ -26,6 +26,7 @@ class StderrPrompter : public Prompter {
     void showMessage(std::string_view textKey) override;
     void showText(std::string_view text) override;
     bool askYesNo(std::string_view textKey) override;
+    bool askYesNoText(std::string_view text) override;
 
   private:
     const LanguageTables& lang_;
@@ -44,11 +45,13 @@ class KeyboardProfile {
     ProfileContext& profileContext() { return profiles_; }
     KeyAssignments& assignments() { return assignments_; }
 
-    // Reads the keyboard's three key maps and its macros into the working profile. False,
-    // with the reason printed, when they cannot be read whole.
+    // Reads the keyboard's image (three key maps, the macros) into the working profile,
+    // naming on stderr what could not be read. False, with the reason printed, when none of
+    // it could be read.
     bool read();
-    // Writes the selected profile's key map (all three when it is not the active one, or
-    // with allLayers) and the macros in one transaction. False, with the reason printed, when
+    // Writes the macros and the active profile's key map, or all three when a change touches
+    // another profile or with allLayers, in one transaction; key maps and macros that could
+    // not be read are written over only with --force. False, with the reason printed, when
     // nothing or not everything was sent.
     bool write(bool allLayers = false);
 

@@ -16,6 +16,7 @@
 #include "core/platform/TextConversion.h"
 #include "core/profiles/ActiveProfile.h"
 #include "core/profiles/KeyAssignments.h"
+#include "core/profiles/KeyboardImage.h"
 #include "core/profiles/ProfileBackup.h"
 #include "core/profiles/ProfileFile.h"
 
@@ -27,7 +28,12 @@ namespace {
 bool refuseInvalid(CliContext& context, const std::string& path) {
     const ProfileFileCheck check = CheckProfileFile(path);
     if (check.valid()) return false;
-    context.failure(path + ": " + std::string(describeProfileFileProblem(check.problem)));
+    const std::string place = describeProfileFilePlace(
+        check.place, check.place.slot >= 0
+                         ? slotName(context.lang(), static_cast<KeySlot>(check.place.slot))
+                         : std::string());
+    context.failure(path + ": " + (place.empty() ? "" : place + ": ") +
+                    std::string(describeProfileFileProblem(check.problem)));
     return true;
 }
 
@@ -44,16 +50,24 @@ CommandRunner defineCapture(CLI::App& command) {
         if (GetActiveProfileIndex(*link) < 0) {
             return context.failure("the keyboard does not report its active profile");
         }
-        const std::u16string prefix = utf8ToUtf16(context.lang().text("MACRO_NEW_PREFIX"));
-        const KeyboardCapture capture = CaptureKeyboardProfile(*link, *path, prefix);
-        if (!capture.written()) {
-            return context.failure("capturing the keyboard's key maps and macros into " + *path +
-                                   " failed");
+        KeyboardImage image =
+            readKeyboardImage(*link, utf8ToUtf16(context.lang().text("MACRO_NEW_PREFIX")));
+        // A capture that is not whole never replaces a file, which may be a good backup.
+        if (!image.whole()) {
+            std::string missing;
+            if (const std::string layers = image.unreadableLayerNames(); !layers.empty()) {
+                missing = "the key maps of profile " + layers;
+            }
+            if (image.macros != AreaRead::Whole) {
+                missing += std::string(missing.empty() ? "" : " and ") + "the macro area";
+            }
+            return context.failure(missing + " could not be read from the keyboard; " + *path +
+                                   " was not written");
         }
-        if (capture.outcome == CaptureOutcome::MacrosUnreadable) {
-            return context.failure(*path +
-                                   ": the three key maps were written, but the keyboard's macro "
-                                   "area could not be read, so the file holds no macros");
+        if (!SaveWorkingProfile(image.content, *path)) {
+            return context.failure("cannot write " + *path +
+                                   " (the disk is full or the folder cannot be written); an "
+                                   "existing file stays as it was");
         }
         context.out << *path << ": the three key maps and the macros\n";
         return kExitOk;

@@ -2,7 +2,8 @@
 // The keyboard's firmware rules for configuration reports: the reply echoes the command and
 // the request's length and offset; writes to the parameter, key-map, macro and colour areas
 // are staged between CMD_BEGIN_CONFIG and CMD_END_CONFIG and committed at the end; reads
-// return committed data.
+// return committed data. A frame that is never ended is never committed: the next
+// CMD_BEGIN_CONFIG starts again from the committed areas, and unplugging drops it.
 
 #include <array>
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <span>
 #include <sstream>
 
 #include <fcntl.h>
@@ -61,7 +62,10 @@ constexpr const char* kUsage =
     "  info firmware VERSION (e.g. 0105) | info capacity UNITS (x 128 bytes)\n"
     "  info effects N,N,... | info active PROFILE (0..2)\n"
     "  dump [info|params|layers|default|macro|colors|all]\n"
-    "  drop N | late MS [N] | wrong-command N | status ff|fe N | latency MS | clear-faults\n";
+    "  drop N | late MS [N] | wrong-command N | status ff|fe N | latency MS | clear-faults\n"
+    "  at COMMAND N FAULT...   FAULT (a fault above, or unplug) starts at the N-th request of\n"
+    "                          COMMAND from now (e.g. at a 3 status ff 3); clear-faults drops it\n"
+    "  poke info|params|layers|macro|colors OFFSET HEXBYTES   damage committed memory\n";
 
 }  // namespace
 
@@ -315,6 +319,16 @@ void VkbdServer::handleReport(std::uint64_t id, const std::vector<std::uint8_t>&
     Report request;
     std::copy(payload.begin(), payload.end(), request.begin());
     trace_.bytes('>', request.data(), request.size());
+    if (armed_ && request[3] == armed_->command && --armed_->remaining == 0) {
+        const std::vector<std::string> fault = armed_->fault;
+        armed_.reset();
+        std::string ignored;
+        if (fault[0] == "unplug") {
+            setPlugged(false);  // this request is lost with the keyboard
+            return;
+        }
+        controlFault(fault, ignored);
+    }
     const Firmware::Outcome outcome = firmware_.handle(request);
     if (outcome.committed || outcome.infoChanged) save();
 
@@ -341,16 +355,18 @@ void VkbdServer::handleReport(std::uint64_t id, const std::vector<std::uint8_t>&
         delayMs += faults_.lateMs;
     }
     if (delayMs <= 0 && pending_.empty()) {
-        sendReply(id, reply);
+        sendReply(reply);
         return;
     }
     pending_.push_back({Clock::now() + std::chrono::milliseconds(delayMs), id, reply});
     flushDueReplies();
 }
 
-void VkbdServer::sendReply(std::uint64_t id, const Report& reply) {
+void VkbdServer::sendReply(const Report& reply) {
     trace_.bytes('<', reply.data(), reply.size());
-    send(id, simwire::FrameType::Reply, reply.data(), reply.size());
+    // An input report reaches every process that has the keyboard open, not only the one
+    // whose request it answers.
+    broadcast(simwire::FrameType::Reply, reply.data(), reply.size());
 }
 
 void VkbdServer::flushDueReplies() {
@@ -363,7 +379,7 @@ void VkbdServer::flushDueReplies() {
     pending_ = std::move(later);
     std::stable_sort(due.begin(), due.end(),
                      [](const auto& a, const auto& b) { return a.due < b.due; });
-    for (const auto& p : due) sendReply(p.clientId, p.reply);
+    for (const auto& p : due) sendReply(p.reply);
 }
 
 void VkbdServer::setPlugged(bool plugged) {
@@ -418,6 +434,7 @@ int VkbdServer::control(const std::vector<std::string>& args, std::string& outpu
         return 0;
     }
     if (command == "info") return controlInfo(args, output);
+    if (command == "poke") return controlPoke(args, output);
     if (command == "dump" && args.size() <= 2) {
         const std::string what = args.size() == 2 ? args[1] : "all";
         output = dump(what);
@@ -468,6 +485,35 @@ int VkbdServer::controlInfo(const std::vector<std::string>& args, std::string& o
     return 0;
 }
 
+int VkbdServer::controlPoke(const std::vector<std::string>& args, std::string& output) {
+    unsigned long offset = 0;
+    std::span<std::uint8_t> area;
+    if (args.size() == 4) {
+        const std::string& what = args[1];
+        if (what == "info") area = memory_.info;
+        if (what == "params") area = memory_.params;
+        if (what == "layers") area = memory_.keymaps;
+        if (what == "macro") area = memory_.macro;
+        if (what == "colors") area = memory_.colours;
+    }
+    const std::string& hex = args.size() == 4 ? args[3] : std::string();
+    if (area.empty() || !parseNumber(args[2], 0xFFFF, offset) || hex.empty() ||
+        hex.size() % 2 != 0 || offset + hex.size() / 2 > area.size()) {
+        output = "vkbd: poke AREA OFFSET HEXBYTES, inside the area\n" + std::string(kUsage);
+        return 2;
+    }
+    for (std::size_t i = 0; i < hex.size() / 2; ++i) {
+        unsigned long byte = 0;
+        if (!parseNumber(hex.substr(2 * i, 2), 0xFF, byte)) {
+            output = "vkbd: poke takes its bytes as hex pairs\n";
+            return 2;
+        }
+        area[offset + i] = static_cast<std::uint8_t>(byte);
+    }
+    save();
+    return 0;
+}
+
 // -1 when args name no fault command.
 int VkbdServer::controlFault(const std::vector<std::string>& args, std::string& output) {
     const std::string& command = args[0];
@@ -481,6 +527,23 @@ int VkbdServer::controlFault(const std::vector<std::string>& args, std::string& 
     constexpr unsigned long kMaxMs = 600000;
     if (command == "clear-faults" && args.size() == 1) {
         faults_ = Faults{};
+        armed_.reset();
+        return 0;
+    }
+    if (command == "at") {
+        // The fault is checked now, so that a mistake shows at once, and armed for later.
+        unsigned long code = 0;
+        if (args.size() < 4 || !parseNumber(args[1], 0xFF, code) ||
+            !parseNumber(args[2], kMaxCount, n) || n == 0)
+            return bad();
+        const std::vector<std::string> fault(args.begin() + 3, args.end());
+        if (fault != std::vector<std::string>{"unplug"}) {
+            const Faults before = faults_;
+            const int checked = controlFault(fault, output);
+            faults_ = before;
+            if (checked != 0 || fault[0] == "at" || fault[0] == "clear-faults") return bad();
+        }
+        armed_ = ArmedFault{static_cast<std::uint8_t>(code), static_cast<int>(n), fault};
         return 0;
     }
     if (command == "drop") {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,7 @@ class VkbdServer {
     void handleFrame(std::uint64_t id, simwire::FrameType type,
                      const std::vector<std::uint8_t>& payload);
     void handleReport(std::uint64_t id, const std::vector<std::uint8_t>& payload);
-    void sendReply(std::uint64_t id, const Report& reply);
+    void sendReply(const Report& reply);
     void flushDueReplies();
     void send(std::uint64_t id, simwire::FrameType type, const std::uint8_t* data,
               std::size_t size);
@@ -81,6 +82,7 @@ class VkbdServer {
 
     int controlInfo(const std::vector<std::string>& args, std::string& output);
     int controlFault(const std::vector<std::string>& args, std::string& output);
+    int controlPoke(const std::vector<std::string>& args, std::string& output);
     std::string status() const;
     std::string dump(const std::string& what) const;
 
@@ -89,6 +91,13 @@ class VkbdServer {
     Firmware firmware_;
     TraceLog trace_;
     Faults faults_;
+    // A fault that starts at the n-th request of one command ("at").
+    struct ArmedFault {
+        std::uint8_t command = 0;
+        int remaining = 0;
+        std::vector<std::string> fault;
+    };
+    std::optional<ArmedFault> armed_;
     int listenFd_ = -1;
     int signalPipe_[2] = {-1, -1};
     std::map<std::uint64_t, Client> clients_;

@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "FuzzScratchFile.h"
 #include "core/device/ConnectionRead.h"
 #include "core/device/DeviceLink.h"
 #include "core/device/KeyboardState.h"
@@ -28,6 +27,7 @@
 #include "core/lighting/LightingBlock.h"
 #include "core/profiles/ActiveProfile.h"
 #include "core/profiles/FirmwareCheck.h"
+#include "core/profiles/KeyboardImage.h"
 #include "core/profiles/ProfileFile.h"
 #include "nexlink.h"
 #include "support/FakeNexlinkTable.h"
@@ -166,7 +166,6 @@ struct Program {
     tessera::KeyboardState state;
     QuietWindow window;
     tessera::DeviceLink link{fakeApi(), state};
-    std::string captureFile = tessera::fuzz::makeScratchFile("fuzz-notify", "capture.tpf");
 
     Program() {
         link.start(&window);
@@ -196,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)tessera::keyboardNeedsFirmwareUpgrade(link);
     const int active = tessera::GetActiveProfileIndex(link);
     if (active < -1 || active > 2) std::abort();
-    (void)tessera::CaptureKeyboardProfile(link, program.captureFile, u"MACRO");
+    (void)tessera::readKeyboardImage(link, u"MACRO");
 
     // The workers may still be answering a count or a consumer code from this input.
     link.waitIdle();

@@ -3,10 +3,10 @@
 // read) runs while the keyboard drops, delays, misaddresses and refuses replies, is pulled
 // out and plugged in again, or its process dies and comes back, all at random moments.
 // Nothing may crash or hang, and after every cycle the keyboard holds the old or the new
-// version of every key-assignment frame, all three layers alike, and the new one whenever
-// the program reported success. TESSERA_STORM_CYCLES sets the number of cycles
-// (scripts/fault-storm runs 1,000); the last line gives what was injected and the longest
-// operation.
+// version of every key-assignment frame, all three layers and the macro stream (several
+// chunks long) alike, and the new one whenever the program reported success. TESSERA_STORM_CYCLES
+// sets the number of cycles (scripts/fault-storm runs 1,000); the last line gives what was injected
+// and the longest operation.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +29,7 @@
 #include "core/platform/PathTable.h"
 #include "core/profiles/ActiveProfile.h"
 #include "core/profiles/AssignmentWrite.h"
+#include "core/profiles/KeyboardImage.h"
 #include "core/profiles/ProfileFile.h"
 
 namespace tessera::test {
@@ -47,17 +48,22 @@ enum class Operation { Apply, Restore, Capture, ColourPage, LightingRead };
 constexpr Operation kOperations[] = {Operation::Apply, Operation::Restore, Operation::Capture,
                                      Operation::ColourPage, Operation::LightingRead};
 
-// Two versions of the working profile: version 1 turns every key of the three on-board
-// profiles off and carries a macro.
+// Two versions of the working profile, each with a macro whose stream takes several chunks:
+// version 1 also turns every key of the three on-board profiles off.
 WorkingProfile profileVersion(int version) {
     WorkingProfile profile;
+    MacroRecord macro;
+    macro.name = version == 0 ? u"Calm" : u"Storm";
+    macro.number = 1;
+    const std::size_t actions = version == 0 ? 30 : 44;
+    for (std::size_t i = 0; i < actions; ++i) {
+        macro.actions.push_back({static_cast<std::uint32_t>(10 * (version + 1)),
+                                 version == 0 ? KeyCode{0x01E} : KeyCode{0x030},
+                                 static_cast<std::uint16_t>(i % 2)});
+    }
+    profile.macros.push_back(macro);
     if (version == 0) return profile;
     for (int i = 0; i < 3 * kKeyEntriesPerBlock; ++i) profile.entries[i].kind = KIND_DISABLED;
-    MacroRecord macro;
-    macro.name = u"Storm";
-    macro.number = 1;
-    macro.actions = {{20, 0x01E, 0}, {20, 0x01E, 1}};
-    profile.macros.push_back(macro);
     return profile;
 }
 
@@ -83,6 +89,7 @@ class FaultStorm : public DeviceLinkFixture {
         }
         for (int layer = 0; layer < 3; ++layer)
             ASSERT_NE(versions[0].layers[layer].second, versions[1].layers[layer].second);
+        for (const AssignmentWritePlan& plan : versions) ASSERT_GT(plan.stream.size(), 2 * 56u);
         state.macroCapacity = 4096;
         ASSERT_EQ(sendAssignmentWrite(*link, versions[0]), kDeviceOk);
     }
@@ -93,7 +100,9 @@ class FaultStorm : public DeviceLinkFixture {
         return text;
     }
 
-    // One of the faults vkbd can play, chosen at random for this cycle; what was chosen.
+    // One of the faults vkbd can play, chosen at random for this cycle; what was chosen. Half
+    // of them start at once, half at a chosen request of a chosen command (a macro chunk, a
+    // key-map chunk, the frame's end...), so that they land inside the frame too.
     std::string injectFault(std::mt19937& random) {
         const std::string n = std::to_string(1 + random() % 3);
         std::vector<std::string> fault;
@@ -117,6 +126,18 @@ class FaultStorm : public DeviceLinkFixture {
             default:
                 return "no fault";  // a clean cycle now and then
         }
+        if (random() % 2 == 0) {
+            // Begin, end, key-map write, macro write, key-map read, macro read.
+            static const char* const kCommands[] = {"1", "2", "8", "a", "7", "9"};
+            const std::string command = kCommands[random() % std::size(kCommands)];
+            const unsigned chunks = command == "8" || command == "7" ? 21 : 4;
+            std::vector<std::string> at = {"at", command,
+                                           hex(static_cast<unsigned>(1 + random() % chunks))};
+            // Now and then the keyboard is pulled out at that very request.
+            if (random() % 4 == 0) fault = {"unplug"};
+            at.insert(at.end(), fault.begin(), fault.end());
+            fault = std::move(at);
+        }
         EXPECT_EQ(vkbd->ctl(fault).exitCode, 0);
         ++count.faults;
         std::string text;
@@ -136,12 +157,16 @@ class FaultStorm : public DeviceLinkFixture {
                     planAssignmentWrite(loaded, 4096, 0, true, state.defaultLayer());
                 return sendAssignmentWrite(*link, plan) == kDeviceOk;
             }
-            case Operation::Capture:
-                if (CaptureKeyboardProfile(*link, env.root() + "/captured.tpf", u"MACRO")
-                        .written()) {
-                    EXPECT_TRUE(CheckProfileFile(env.root() + "/captured.tpf").valid());
+            case Operation::Capture: {
+                // What is read whole is one version or the other, never a mix.
+                const KeyboardImage image = readKeyboardImage(*link, u"MACRO");
+                if (image.macros == AreaRead::Whole) {
+                    const auto& macros = image.content.macros;
+                    EXPECT_TRUE(macros.size() == 1 &&
+                                (macros[0].name == u"Calm" || macros[0].name == u"Storm"));
                 }
                 return false;
+            }
             case Operation::ColourPage: {
                 KeyColourModel colours(paths);
                 (void)colours.selectUserMode(0, version).send(*link);
@@ -156,9 +181,18 @@ class FaultStorm : public DeviceLinkFixture {
         return false;
     }
 
-    // The three layers as the keyboard holds them: 0 or 1 for a version, -1 for anything else.
+    // The three layers and the macro stream as the keyboard holds them: 0 or 1 for a version,
+    // -1 for anything else.
     int versionInMemory() {
         int found = -2;
+        std::vector<std::uint8_t> area(4096);
+        if (cmdReadMacro(*link, area.data(), static_cast<std::uint32_t>(area.size())) != kDeviceOk)
+            return -1;
+        for (int v = 0; v < 2; ++v) {
+            if (std::equal(versions[v].stream.begin(), versions[v].stream.end(), area.begin()))
+                found = v;
+        }
+        if (found < 0) return -1;
         for (int layer = 0; layer < 3; ++layer) {
             std::uint8_t bytes[378] = {};
             if (cmdReadKeymap(*link, bytes, layer) != kDeviceOk) return -1;

@@ -20,6 +20,7 @@
 #include "core/platform/Registry.h"
 #include "core/profiles/ActiveProfile.h"
 #include "core/profiles/KeyAssignments.h"
+#include "core/profiles/KeyboardImage.h"
 #include "core/profiles/ProfileBackup.h"
 #include "core/profiles/ProfileFile.h"
 #include "core/profiles/ProfileManager.h"
@@ -42,6 +43,8 @@ class ProfileKeyboardTest : public DeviceLinkFixture, protected RecordedProfileL
         ASSERT_EQ(read.infoResult, kDeviceOk);
         state.activeProfileIndex = read.info.activeProfile();
         buildProfileLogic(*link, paths, *lang);
+        ASSERT_TRUE(manager->ReloadActiveProfile(false));  // as at the keyboard's arrival
+        prompter.shown.clear();
         vkbd->clearTrace();
     }
 
@@ -300,20 +303,32 @@ TEST_F(ProfileSwitchTest, RefusedSwitchKeepsEverythingAndSaysSo) {
 TEST_F(ProfileSwitchTest, ASwitchMadeElsewhereIsFollowed) {
     EXPECT_FALSE(manager->followKeyboardSwitch());  // nothing switched: nothing read again
     EXPECT_EQ(commands(), std::vector<int>{kReadInfo});
+    // Meanwhile another program put a macro on the keyboard, and it switched by itself.
+    writeMacroArea(*encodeMacroStream(std::vector<MacroRecord>{macroWith(1, 3, 4)}, true));
     ASSERT_EQ(vkbd->ctl({"info", "active", "2"}).exitCode, 0);
-    // Unapplied changes stay; the profile shown follows the keyboard.
+    // The keyboard is read again; the unapplied change stays, with profile 0, over it.
     EXPECT_TRUE(manager->followKeyboardSwitch());
     EXPECT_EQ(state.activeProfileIndex.load(), 2);
     EXPECT_EQ(windows.menus.back().activeProfile, 2);
     EXPECT_EQ(working->lock()->entries[1].kind, KIND_DISABLED);
+    EXPECT_EQ(working->lock()->macros.size(), 1u);
     EXPECT_TRUE(assignments->pendingChanges());
+    EXPECT_EQ(prompter.shown.back(),
+              "=" + formatWithText(lang->text("PROFILE_KEYBOARD_CHANGED_EDITS_KEPT"), "1"));
+    // Apply writes the change into profile 0 and keeps the macro.
+    vkbd->clearTrace();
+    ASSERT_TRUE(assignments->applyToKeyboard());
+    EXPECT_EQ(layerEntryAt(keyboardLayer(0), 8), LayerEntry{});
+    auto captured = readKeyboardImage(*link, u"M");
+    EXPECT_EQ(captured.content.macros.size(), 1u);
 
-    // Without changes the keyboard's profile is read again, into its own cache file.
-    assignments->setPendingChanges(false);
+    // Without changes the keyboard is read again, into the active profile's cache file.
+    working->lock()->entries[2].kind = KIND_DISABLED;  // shown, never applied
     ASSERT_EQ(vkbd->ctl({"info", "active", "1"}).exitCode, 0);
     EXPECT_TRUE(manager->followKeyboard());
     EXPECT_EQ(state.activeProfileIndex.load(), 1);
-    EXPECT_EQ(working->lock()->entries[1].kind, KIND_DEFAULT);
+    EXPECT_EQ(working->lock()->entries[1].kind, KIND_DISABLED);
+    EXPECT_EQ(working->lock()->entries[2].kind, KIND_DEFAULT);
     EXPECT_TRUE(fileExists(ProfileCachePath(paths, 1)));
     EXPECT_EQ(windows.menus.back().checkedPosition, 3);
 }
@@ -340,6 +355,8 @@ class DamagedMacroAreaTest : public ProfileKeyboardTest {
         vkbd->clearTrace();
     }
 
+    bool macrosUnreadable() { return working->lock().image().macros == AreaRead::Unreadable; }
+
     std::vector<std::uint8_t> damaged;
 };
 
@@ -347,12 +364,12 @@ TEST_F(DamagedMacroAreaTest, ReloadKeepsTheKeysAndTellsOnce) {
     ASSERT_TRUE(manager->ReloadActiveProfile(false));
     EXPECT_EQ(working->lock()->entries[1].kind, KIND_DISABLED);
     EXPECT_TRUE(working->lock()->macros.empty());
-    EXPECT_TRUE(working->lock()->macrosUnreadable);
+    EXPECT_TRUE(macrosUnreadable());
     EXPECT_EQ(prompter.shown, std::vector<std::string>{"PROFILE_MACROS_UNREADABLE"});
 
     ASSERT_TRUE(manager->ReloadActiveProfile(false));
     EXPECT_EQ(prompter.shown.size(), 1u);
-    EXPECT_TRUE(working->lock()->macrosUnreadable);
+    EXPECT_TRUE(macrosUnreadable());
 }
 
 TEST_F(DamagedMacroAreaTest, WritesOnlyAfterConsent) {
@@ -396,16 +413,16 @@ TEST_F(DamagedMacroAreaTest, WritesOnlyAfterConsent) {
         for (const int command : commands()) EXPECT_NE(command, kWriteMacro);
         EXPECT_EQ(keyboardMacroArea(), damaged);
         EXPECT_TRUE(assignments->pendingChanges());
-        EXPECT_TRUE(working->lock()->macrosUnreadable);
+        EXPECT_TRUE(macrosUnreadable());
         EXPECT_EQ(state.activeProfileIndex.load(), 0);
     }
 
     prompter.answers = {true};
     EXPECT_TRUE(assignments->applyToKeyboard());
-    EXPECT_FALSE(working->lock()->macrosUnreadable);
+    EXPECT_FALSE(macrosUnreadable());
     EXPECT_EQ(keyboardMacroArea()[0], 0xAA);  // a sound stream, with the macros shown: none
     EXPECT_TRUE(manager->ReloadActiveProfile(false));
-    EXPECT_FALSE(working->lock()->macrosUnreadable);
+    EXPECT_FALSE(macrosUnreadable());
 }
 
 TEST_F(DamagedMacroAreaTest, RestoreAsksBeforeReplacingUnreadableMacros) {
@@ -415,12 +432,15 @@ TEST_F(DamagedMacroAreaTest, RestoreAsksBeforeReplacingUnreadableMacros) {
     const std::string file = env.dir().file("restore.tpf");
     ASSERT_TRUE(SaveWorkingProfile(*fromFile, file));
 
-    prompter.answers = {false};
+    // No safety copy of a keyboard that cannot be read whole, then the overwrite itself.
+    prompter.answers = {true, false};
     EXPECT_FALSE(restoreProfileFile(*context, *assignments, file));
-    EXPECT_EQ(prompter.shown, std::vector<std::string>{"?PROFILE_MACROS_OVERWRITE_PROMPT"});
+    EXPECT_EQ(prompter.shown, (std::vector<std::string>{"?PROFILE_RESTORE_NO_BACKUP",
+                                                        "?PROFILE_MACROS_OVERWRITE_PROMPT"}));
     EXPECT_EQ(keyboardMacroArea(), damaged);
+    EXPECT_FALSE(assignments->pendingChanges());  // nothing changed
 
-    prompter.answers = {true};
+    prompter.answers = {true, true};
     EXPECT_TRUE(restoreProfileFile(*context, *assignments, file));
     EXPECT_EQ(layerEntryAt(keyboardLayer(1), 8), LayerEntry{});
     EXPECT_NE(keyboardMacroArea(), damaged);

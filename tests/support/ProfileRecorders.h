@@ -24,17 +24,21 @@ class RecordingPrompter : public Prompter {
     // Answers for the next questions, in order; a question without an answer gets No.
     std::deque<bool> answers;
     // Every message key or text shown and every question asked, in order; questions as
-    // "?KEY", formed texts as "=text".
+    // "?KEY", formed texts as "=text" (formed questions "?=text").
     std::vector<std::string> shown;
 
     void showMessage(std::string_view textKey) override { shown.emplace_back(textKey); }
     void showText(std::string_view text) override { shown.push_back("=" + std::string(text)); }
-    bool askYesNo(std::string_view textKey) override {
-        shown.push_back("?" + std::string(textKey));
+    bool askYesNo(std::string_view textKey) override { return answer("?" + std::string(textKey)); }
+    bool askYesNoText(std::string_view text) override { return answer("?=" + std::string(text)); }
+
+  private:
+    bool answer(std::string question) {
+        shown.push_back(std::move(question));
         if (answers.empty()) return false;
-        const bool answer = answers.front();
+        const bool given = answers.front();
         answers.pop_front();
-        return answer;
+        return given;
     }
 };
 

@@ -119,6 +119,16 @@ std::optional<MacroStreamHeader> readMacroStreamHeader(std::span<const std::uint
                              le::u16(&bytes[6])};
 }
 
+bool isBlankMacroArea(std::span<const std::uint8_t> header) {
+    if (header.size() < kMacroStreamHeaderBytes) return false;
+    const auto head = header.first(kMacroStreamHeaderBytes);
+    const auto all = [&](std::uint8_t value) {
+        return std::all_of(head.begin(), head.end(),
+                           [value](std::uint8_t b) { return b == value; });
+    };
+    return all(0x00) || all(0xFF);
+}
+
 DecodedMacroStream decodeMacroStream(std::span<const std::uint8_t> stream,
                                      std::u16string_view namePrefix) {
     auto failure = [](MacroStreamError error) { return DecodedMacroStream{error, {}}; };
@@ -145,6 +155,12 @@ DecodedMacroStream decodeMacroStream(std::span<const std::uint8_t> stream,
         const std::size_t blockEnd =
             offset + kBlockHeaderBytes + kStreamActionBytes * actionCount + 2 * nameLength;
         if (blockEnd > bytes.size()) return failure(MacroStreamError::BlockOutOfRange);
+        // Blocks are packed in list order: one that runs into the next is damaged, even
+        // when it stays inside the stream.
+        if (i + 1 < header->count &&
+            blockEnd > le::u16(&bytes[kMacroStreamHeaderBytes + 2 * (i + 1)])) {
+            return failure(MacroStreamError::BlockOutOfRange);
+        }
 
         MacroRecord& macro = result.macros.emplace_back();
         macro.cycles = block[2];

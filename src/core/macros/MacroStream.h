@@ -52,6 +52,10 @@ struct MacroStreamHeader {
 // The first 16 bytes; empty when fewer are given.
 std::optional<MacroStreamHeader> readMacroStreamHeader(std::span<const std::uint8_t> bytes);
 
+// A macro area that was never written: its first 16 bytes are all 0x00 or all 0xFF. Any other
+// header without the magic is a damaged stream, not "no macros".
+bool isBlankMacroArea(std::span<const std::uint8_t> header);
+
 enum class MacroStreamError {
     None,
     TooShort,          // fewer than 16 bytes, or fewer than the header's total size
@@ -59,7 +63,7 @@ enum class MacroStreamError {
     TooManyMacros,     // more than 100
     BadTotalSize,      // smaller than the header and offset table it must hold
     OffsetOutOfRange,  // a block offset points outside the stream or into its header
-    BlockOutOfRange,   // a block's actions or name run past the stream's end
+    BlockOutOfRange,   // a block's actions or name run past the stream's end or into the next
     TooManyActions,    // a block with more than 2000 actions
 };
 

@@ -13,6 +13,14 @@ namespace tessera {
 AssignmentWritePlan planAssignmentWrite(const ApplySnapshot& snapshot, std::uint32_t capacity,
                                         int activeProfile, bool allLayers,
                                         const LayerBytes& defaultLayer) {
+    std::array<bool, 3> layers{};
+    for (int p = 0; p < 3; ++p) layers[p] = allLayers || p == activeProfile;
+    return planAssignmentWrite(snapshot, capacity, layers, defaultLayer);
+}
+
+AssignmentWritePlan planAssignmentWrite(const ApplySnapshot& snapshot, std::uint32_t capacity,
+                                        const std::array<bool, 3>& layers,
+                                        const LayerBytes& defaultLayer) {
     AssignmentWritePlan plan;
     const MacroStreamSizes sizes = streamSizes(snapshot.macros);
     if (sizes.withoutNames > capacity) {
@@ -30,9 +38,8 @@ AssignmentWritePlan planAssignmentWrite(const ApplySnapshot& snapshot, std::uint
     std::vector<std::uint16_t> numbers;
     numbers.reserve(snapshot.macros.size());
     for (const MacroRecord& macro : snapshot.macros) numbers.push_back(macro.number);
-    const int first = allLayers ? 0 : activeProfile;
-    const int last = allLayers ? 2 : activeProfile;
-    for (int p = first; p <= last; ++p) {
+    for (int p = 0; p < 3; ++p) {
+        if (!layers[static_cast<std::size_t>(p)]) continue;
         plan.layers.emplace_back(p, encodeLayer(p, snapshot.entries, numbers, defaultLayer));
     }
     return plan;
@@ -42,18 +49,21 @@ int sendAssignmentWrite(DeviceLink& link, const AssignmentWritePlan& plan) {
     const auto sequence = link.lockSequence();
     const std::uint32_t departures = link.departures();
     cmdBeginConfig(link);
-    cmdWriteMacro(link, plan.stream.data(), static_cast<std::uint32_t>(plan.stream.size()));
-    int result = kDeviceNone;
+    // The keyboard keeps a frame only at its end. A transfer that fails leaves the frame
+    // unended, so the keyboard never commits a half-written macro area or a layer written
+    // over a stream it did not take; the next frame's begin starts again from what it holds.
+    int result =
+        cmdWriteMacro(link, plan.stream.data(), static_cast<std::uint32_t>(plan.stream.size()));
+    if (result != kDeviceOk) return result;
     for (const auto& [profile, layer] : plan.layers) {
         std::uint8_t raw[kLayerBytes];
         std::copy(layer.begin(), layer.end(), std::begin(raw));
         result = cmdWriteKeymap(link, raw, profile);
+        if (result != kDeviceOk) return result;
     }
-    // The keyboard keeps the frame only at its end: an end that failed, or a keyboard that
-    // went away meanwhile (one plugged back in answers the end of a frame it never began),
-    // means the layers written are not there.
-    const int end = cmdEndConfig(link);
-    if (result == kDeviceOk && end != kDeviceOk) result = end;
+    // An end that failed, or a keyboard that went away meanwhile (one plugged back in
+    // answers the end of a frame it never began), means the layers written are not there.
+    result = cmdEndConfig(link);
     if (result == kDeviceOk && link.departures() != departures) result = kDeviceNone;
     return result;
 }

@@ -2,6 +2,7 @@
 // The write of key assignments and macros to the keyboard, split into what is sent (worked
 // out from the apply snapshot alone) and the one transaction that sends it.
 
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -32,11 +33,16 @@ struct AssignmentWritePlan {
 AssignmentWritePlan planAssignmentWrite(const ApplySnapshot& snapshot, std::uint32_t capacity,
                                         int activeProfile, bool allLayers,
                                         const LayerBytes& defaultLayer);
+// The same with the layers to write named, in ascending order.
+AssignmentWritePlan planAssignmentWrite(const ApplySnapshot& snapshot, std::uint32_t capacity,
+                                        const std::array<bool, 3>& layers,
+                                        const LayerBytes& defaultLayer);
 
 // One transaction, holding the sequence lock: CMD_BEGIN_CONFIG, CMD_WRITE_MACRO (the whole
-// stream from offset 0), CMD_WRITE_KEYMAP per layer, CMD_END_CONFIG (always, once begun).
-// Returns the result of the last key-map write (the earlier commands do not change it), unless
-// the end failed or the keyboard went away during the frame: then that failure.
+// stream from offset 0), CMD_WRITE_KEYMAP per layer, CMD_END_CONFIG. The first transfer that
+// fails ends the frame unended, so that the keyboard commits none of it, and is the result;
+// so is a failed end or a keyboard that went away during the frame. kDeviceOk when all of
+// it was sent and ended.
 int sendAssignmentWrite(DeviceLink& link, const AssignmentWritePlan& plan);
 
 }  // namespace tessera

@@ -18,6 +18,8 @@
 
 namespace tessera {
 
+struct ProfileEdits;
+
 class KeyAssignments {
   public:
     explicit KeyAssignments(ProfileContext& context) : context_(context) {}
@@ -27,19 +29,26 @@ class KeyAssignments {
     bool pendingChanges() const { return pending_.load(); }
     void setPendingChanges(bool pending);
 
-    // Apply: with pending changes, saves the working profile to the active profile's cache
-    // file (when it exists) and writes the active profile's layer and the macros. Pending
-    // changes are cleared when both succeed. True when nothing was pending or all went well;
-    // nothing is written while the active profile is unknown ("MAIN_NO_ACTIVE_PROFILE").
+    // Apply: with pending changes, writeAssignments(false). True when nothing was pending or
+    // the write went well.
     bool applyToKeyboard();
 
-    // Builds the apply snapshot and writes the macros and the active profile's layer (all
-    // three layers with allLayers) in one transaction. Shows "EXTRA_MACRO_TOO_LONG" (nothing
-    // sent), "EXTRA_PROFILE_SPACE_TIGHT" (sent without names), "MAIN_WRITE_FAILED" (the last
-    // key-map write failed) or "MAIN_NO_ACTIVE_PROFILE" (nothing sent). While the keyboard's
-    // macros are unreadable, asks "PROFILE_MACROS_OVERWRITE_PROMPT" first; No sends nothing.
+    // Builds the apply snapshot and writes, in one transaction, the macros and the active
+    // profile's layer, or all three layers: with allLayers, while an earlier write of all
+    // three has not reached the keyboard, when an edit touches another profile, or when the
+    // macros changed and another profile's keys play macros. Layers and a macro
+    // area that were not read whole are written only after a question that names them
+    // ("PROFILE_KEYS_OVERWRITE_PROMPT", "PROFILE_MACROS_OVERWRITE_PROMPT"); No sends nothing.
+    // Shows "EXTRA_MACRO_TOO_LONG" (nothing sent), "EXTRA_PROFILE_SPACE_TIGHT" (sent without
+    // names) or "MAIN_NO_ACTIVE_PROFILE" (nothing sent). A write that fails anywhere shows
+    // "MAIN_WRITE_FAILED", reads the keyboard again and keeps the edits pending over what it
+    // holds. On success nothing is pending and the active profile's cache file (when it
+    // exists) follows; a cache file that cannot be saved says so ("MAIN_CACHE_WRITE_FAILED").
     // True on success.
     bool writeAssignments(bool allLayers);
+    // The last writeAssignments began to send (it was not stopped before: an answer No, no
+    // active profile, macros too long).
+    bool lastWriteSent() const { return lastWriteSent_; }
 
     // Restore defaults: after "MAIN_PROMPT_DEFAULT" is answered Yes, clears the entries of the
     // 105 key buttons and of the nine G buttons (bankB: bank B's) of the active profile, then
@@ -60,7 +69,12 @@ class KeyAssignments {
     void setColourSelectionMode(bool on) { colourSelectionMode_ = on; }
 
   private:
+    // After a failed write: the keyboard's image is read again and `edits` laid over it.
+    void rereadKeepingEdits(const ProfileEdits& edits);
+
     ProfileContext& context_;
+    bool allLayersPending_ = false;
+    bool lastWriteSent_ = false;
     std::atomic<bool> pending_{false};
     std::atomic<bool> colourSelectionMode_{false};
 };

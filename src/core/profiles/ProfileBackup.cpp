@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "core/device/DeviceLink.h"
 #include "core/lang/LanguageTables.h"
@@ -45,6 +46,12 @@ bool backupWorkingProfile(ProfileContext& context, const std::string& path) {
     bool saved = false;
     {
         const auto working = context.working.lock();
+        // Areas of the keyboard that could not be read are not in the working profile: a
+        // backup without them is made only when the user agrees.
+        const KeyboardImage& image = working.image();
+        const bool partial =
+            image.macros == AreaRead::Unreadable || !image.unreadableLayerNames().empty();
+        if (partial && !context.prompter.askYesNo(profile_text::kBackupIncomplete)) return false;
         saved = SaveWorkingProfile(*working, path);
     }
     if (!saved) context.prompter.showMessage(profile_text::kBackupFailed);
@@ -66,34 +73,38 @@ bool restoreProfileFile(ProfileContext& context, KeyAssignments& assignments,
         context.prompter.showMessage(profile_text::kRestoreRefused);
         return false;
     }
-    // What the keyboard holds now goes to a dated file first, so that the restore can be
-    // undone. Without a keyboard nothing is written to it, so nothing needs keeping.
+    // The keyboard is read afresh: what it holds now goes to a dated file first, so that the
+    // restore can be undone, and the write asks about what could not be read. Without a
+    // keyboard nothing is written to it, so nothing needs keeping.
     const int active = GetActiveProfileIndex(context.link);
+    std::optional<KeyboardImage> image;
     if (active >= 0) {
-        const RestoreBackup kept = backUpKeyboardBeforeRestore(
-            context.link, context.paths, utf8ToUtf16(context.lang.text("MACRO_NEW_PREFIX")),
-            std::chrono::system_clock::now());
-        if (!kept.capture.written() &&
-            !context.prompter.askYesNo(profile_text::kRestoreWithoutBackup)) {
-            return false;
-        }
-        if (kept.capture.outcome == CaptureOutcome::MacrosUnreadable &&
-            !context.prompter.askYesNo(profile_text::kOverwriteUnreadableMacros)) {
+        image = readKeyboardImage(context.link, utf8ToUtf16(context.lang.text("MACRO_NEW_PREFIX")));
+        const bool kept = image->whole() && !saveRestoreBackup(context.paths, image->content,
+                                                               std::chrono::system_clock::now())
+                                                 .empty();
+        if (!kept && !context.prompter.askYesNo(profile_text::kRestoreWithoutBackup)) {
             return false;
         }
     }
     bool written = false;
     {
         const auto working = context.working.lock();
+        // Kept to be put back when the write is refused before anything was sent.
+        auto before = std::make_unique<WorkingProfile>(*working);
+        auto imageBefore = std::make_unique<KeyboardImage>(working.image());
+        const bool pendingBefore = assignments.pendingChanges();
+        if (image) working.image() = std::move(*image);
         *working = std::move(*restored);
-        if (active >= 0) {
-            const std::string cache = ProfileCachePath(context.paths, active);
-            if (fileExists(cache)) SaveWorkingProfile(*working, cache);
-        }
+        assignments.setPendingChanges(true);
         written = assignments.writeAssignments(true);
+        if (!written && !assignments.lastWriteSent()) {
+            *working = std::move(*before);
+            working.image() = std::move(*imageBefore);
+            assignments.setPendingChanges(pendingBefore);
+        }
         context.windows.refreshKeyButtons();
     }
-    assignments.setPendingChanges(!written);
     return written;
 }
 

@@ -11,19 +11,21 @@ namespace tessera {
 
 class KeyAssignments;
 
-// Writes the working profile to `path` (atomically). A file that cannot be written is
-// reported with "MAIN_BACKUP_FAILED"; the previous file, if any, stays as it was.
+// Writes the working profile to `path` (atomically). When parts of the keyboard could not be
+// read, asks "MAIN_BACKUP_INCOMPLETE_PROMPT" first (No: nothing is written). A file that
+// cannot be written is reported with "MAIN_BACKUP_FAILED"; the previous file, if any, stays
+// as it was.
 bool backupWorkingProfile(ProfileContext& context, const std::string& path);
 
 // Checks the file (a format error shows "PROFILE_FORMAT_ERROR" with the path, then
-// "MAIN_PROMPT_INPORT"; nothing changes). Before anything changes, the keyboard's current
-// profile is saved to a dated file in the user folder (RestoreBackups.h); when that fails the
-// user is asked "PROFILE_RESTORE_NO_BACKUP", and when the keyboard's macros cannot be read
-// "PROFILE_MACROS_OVERWRITE_PROMPT" (No: nothing changes). A valid file replaces the working
-// profile, is saved to the active profile's cache file when that exists, and its three layers and
-// macros are written to the keyboard in one transaction. PendingChanges is cleared when the write
-// succeeds and set when it does not, so that the user can apply again. True when the file
-// was restored and written.
+// "MAIN_PROMPT_INPORT"; nothing changes). Before anything changes, the keyboard is read
+// again and what it holds is saved to a dated file in the user folder (RestoreBackups.h);
+// when it could not be read whole or saved the user is asked "PROFILE_RESTORE_NO_BACKUP"
+// (No: nothing changes). A valid file then replaces the working profile, and its three layers
+// and macros are written to the keyboard in one transaction (writeAssignments, which asks
+// about areas that could not be read; No: nothing changes). A write that fails keeps the
+// file's content pending as a write of all three layers. True when the file was restored
+// and written.
 bool restoreProfileFile(ProfileContext& context, KeyAssignments& assignments,
                         const std::string& path);
 

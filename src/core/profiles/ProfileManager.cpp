@@ -1,5 +1,6 @@
 #include "core/profiles/ProfileManager.h"
 
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -11,6 +12,8 @@
 #include "core/platform/TextConversion.h"
 #include "core/profiles/ActiveProfile.h"
 #include "core/profiles/KeyAssignments.h"
+#include "core/profiles/ProfileBackup.h"
+#include "core/profiles/ProfileEdits.h"
 #include "core/profiles/ProfileFile.h"
 #include "core/profiles/ProfileMessages.h"
 #include "core/profiles/ProfileWindows.h"
@@ -19,48 +22,76 @@
 
 namespace tessera {
 
-bool ProfileManager::ReloadActiveProfile(bool keepApplyState) {
+bool ProfileManager::ReloadActiveProfile(bool keepEdits) {
     EnsureUserFolder(context_.paths);
     const int n = GetActiveProfileIndex(context_.link);
-    const std::string cache = n >= 0 ? ProfileCachePath(context_.paths, n) : std::string();
-    const KeyboardCapture capture =
-        n >= 0 ? CaptureKeyboardProfile(context_.link, cache,
-                                        utf8ToUtf16(context_.lang.text("MACRO_NEW_PREFIX")))
-               : KeyboardCapture{};
-    bool loaded = false;
-    bool newlyUnreadable = false;
+    KeyboardImage image;
+    if (n >= 0) {
+        image =
+            readKeyboardImage(context_.link, utf8ToUtf16(context_.lang.text("MACRO_NEW_PREFIX")));
+    }
+    return takeImage(std::move(image), n, keepEdits);
+}
+
+bool ProfileManager::takeImage(KeyboardImage image, int active, bool keepEdits) {
+    int kept = 0;
+    bool activeWhole = false;
+    bool keyboardChanged = false;
+    std::string newlyUnreadableLayers;
+    bool macrosNewlyUnreadable = false;
+    std::string cacheNotSaved;
     {
         const auto working = context_.working.lock();
-        const bool wasUnreadable = working->macrosUnreadable;
-        // A failed load leaves the working profile empty, as when nothing was captured.
-        if (capture.written()) {
-            loaded = LoadWorkingProfile(*working, cache);
-        } else {
-            NewProfileImage(*working);
+        const KeyboardImage& old = working.image();
+        const ProfileEdits edits = keepEdits && assignments_.pendingChanges()
+                                       ? editsBetween(old.content, *working)
+                                       : ProfileEdits{};
+        keyboardChanged = old.content.entries != image.content.entries ||
+                          old.content.macros != image.content.macros;
+        std::array<bool, 3> newlyUnreadable{};
+        for (std::size_t p = 0; p < image.layers.size(); ++p) {
+            newlyUnreadable[p] =
+                image.layers[p] == AreaRead::Unreadable && old.layers[p] != AreaRead::Unreadable;
         }
-        // With a keyboard there, macros that were not read must not be taken for "none".
-        working->macrosUnreadable =
-            n >= 0 && (!loaded || capture.outcome == CaptureOutcome::MacrosUnreadable);
-        newlyUnreadable = working->macrosUnreadable && !wasUnreadable;
+        newlyUnreadableLayers = profileList(newlyUnreadable);
+        macrosNewlyUnreadable =
+            image.macros == AreaRead::Unreadable && old.macros != AreaRead::Unreadable;
+        working.takeImage(std::move(image), edits);
+        kept = edits.count();
+        const KeyboardImage& now = working.image();
+        // The cache file mirrors the keyboard, never a partial read of it.
+        if (active >= 0 && now.whole()) {
+            auto copy = std::make_unique<WorkingProfile>(now.content);
+            const std::string cache = ProfileCachePath(context_.paths, active);
+            if (!SaveWorkingProfile(*copy, cache)) cacheNotSaved = cache;
+        }
+        activeWhole =
+            active >= 0 && now.layers[static_cast<std::size_t>(active)] == AreaRead::Whole;
         context_.windows.refreshKeyButtons();
     }
-    if (!keepApplyState) assignments_.setPendingChanges(false);
+    assignments_.setPendingChanges(kept > 0);
     RebuildProfileMenu();
-    if (newlyUnreadable) context_.prompter.showMessage(profile_text::kMacrosUnreadable);
-    return loaded;
+    if (!newlyUnreadableLayers.empty()) {
+        context_.prompter.showText(formatWithText(context_.lang.text(profile_text::kKeysUnreadable),
+                                                  newlyUnreadableLayers));
+    }
+    if (macrosNewlyUnreadable) context_.prompter.showMessage(profile_text::kMacrosUnreadable);
+    if (!cacheNotSaved.empty()) {
+        context_.prompter.showText(
+            formatWithText(context_.lang.text(profile_text::kCacheWriteFailed), cacheNotSaved));
+    }
+    if (kept > 0 && keyboardChanged) {
+        context_.prompter.showText(
+            formatWithText(context_.lang.text(profile_text::kEditsKept), std::to_string(kept)));
+    }
+    return activeWhole;
 }
 
 bool ProfileManager::followKeyboard() {
     context_.link.keyboard().activeProfileIndex = -1;
-    if (!assignments_.pendingChanges()) return ReloadActiveProfile(false);
-    // Unapplied changes stay in the working profile; only the profile shown follows.
-    const int active = GetActiveProfileIndex(context_.link);
-    {
-        const auto working = context_.working.lock();
-        context_.windows.refreshKeyButtons();
-    }
-    RebuildProfileMenu();
-    return active >= 0;
+    // Unapplied changes stay, laid over what the keyboard holds now.
+    ReloadActiveProfile(true);
+    return context_.link.keyboard().activeProfileIndex.load() >= 0;
 }
 
 bool ProfileManager::followKeyboardSwitch() {
@@ -71,15 +102,9 @@ bool ProfileManager::followKeyboardSwitch() {
     return true;
 }
 
-void ProfileManager::discardChanges(int profile) {
-    if (profile < 0) return;
+void ProfileManager::discardChanges() {
     const auto working = context_.working.lock();
-    const bool unreadable = working->macrosUnreadable;
-    if (LoadWorkingProfile(*working, ProfileCachePath(context_.paths, profile))) {
-        working->macrosUnreadable = unreadable;  // the cache holds no more than was read
-    } else {
-        ReloadActiveProfile(false);
-    }
+    *working = working.image().content;
 }
 
 bool ProfileManager::switchTo(int n) {
@@ -115,11 +140,10 @@ bool ProfileManager::SelectOnboardProfile(int n) {
             if (n >= 0) switched = switchTo(n);
         } else {
             // Switch before discarding: a refused switch keeps the changes.
-            const int previous = GetActiveProfileIndex(context_.link);
             if (n >= 0) switched = switchTo(n);
             if (switched) {
                 assignments_.setPendingChanges(false);
-                discardChanges(previous);
+                discardChanges();
             }
         }
     } else if (n >= 0) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "core/profiles/KeyboardImage.h"
 #include "core/profiles/ProfileContext.h"
 #include "core/profiles/ProfileList.h"
 #include "core/profiles/ProfileMenu.h"
@@ -20,19 +21,20 @@ class ProfileManager {
     ProfileManager(ProfileContext& context, KeyAssignments& assignments)
         : context_(context), assignments_(assignments) {}
 
-    // Captures the active profile from the keyboard into its cache file and loads that into
-    // the working profile; with no known active profile, or when the capture fails, the
-    // working profile becomes empty. Macros the keyboard holds but that could not be read
-    // (a damaged macro area, a read that failed) mark the working profile's macros
-    // unreadable, and the user is told once ("PROFILE_MACROS_UNREADABLE"). The key buttons
-    // and the profile menu are refreshed; PendingChanges is cleared unless keepApplyState.
-    // True when the keyboard's profile was loaded.
-    bool ReloadActiveProfile(bool keepApplyState);
+    // Reads the keyboard's image (the three layers and the macros) afresh. With keepEdits,
+    // pending edits are laid over the new image and kept pending ("The keyboard changed;
+    // your N unapplied changes are kept" when it changed); without, the working profile
+    // becomes the image and nothing is pending. Areas that could not be read are shown
+    // empty and named once ("PROFILE_KEYS_UNREADABLE", "PROFILE_MACROS_UNREADABLE"); the
+    // active profile's cache file is written only from an image read whole. The key
+    // buttons and the profile menu are refreshed. True when the active profile's layer was
+    // read whole.
+    bool ReloadActiveProfile(bool keepEdits);
 
-    // The keyboard may have changed its active profile by itself (its own profile key, the
-    // command-line tool): reads the active profile afresh and reloads. Unapplied changes
-    // are kept; then only the profile shown follows the keyboard. True when the keyboard
-    // named its active profile.
+    // Something outside changed the keyboard (a keyboard arrived, the command-line tool, its
+    // own profile key): reads the active profile and the image afresh; unapplied edits are
+    // kept, each with the profile it was made in. True when the keyboard named its active
+    // profile.
     bool followKeyboard();
     // The same, only when the keyboard names another active profile than the one shown
     // (after it reported a change of its own). True when it had switched.
@@ -63,9 +65,10 @@ class ProfileManager {
                             int checkedRow);
 
   private:
-    // Discards the working profile's changes: `profile`'s cache file again, or the
-    // keyboard's profile when there is no usable cache.
-    void discardChanges(int profile);
+    // Discards the user's edits: the working profile becomes the keyboard's image again.
+    void discardChanges();
+    // Makes `image` the keyboard's image; see ReloadActiveProfile.
+    bool takeImage(KeyboardImage image, int active, bool keepEdits);
     // SetActiveProfileIndex, saying so when the keyboard refuses.
     bool switchTo(int n);
     // "PROFILE_SELECT_PROMPT": true for Yes; empty while the question is already open.

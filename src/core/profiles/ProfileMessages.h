@@ -19,10 +19,19 @@ inline constexpr std::string_view kSwitchFailed = "MAIN_SWITCH_FAILED";
 // anything writes the macro area over it.
 inline constexpr std::string_view kMacrosUnreadable = "PROFILE_MACROS_UNREADABLE";
 inline constexpr std::string_view kOverwriteUnreadableMacros = "PROFILE_MACROS_OVERWRITE_PROMPT";
+// The same for key layers; "%s": the profiles, "1, 3".
+inline constexpr std::string_view kKeysUnreadable = "PROFILE_KEYS_UNREADABLE";
+inline constexpr std::string_view kOverwriteUnreadableKeys = "PROFILE_KEYS_OVERWRITE_PROMPT";
+// The keyboard changed elsewhere while edits were pending; "%d": how many are kept.
+inline constexpr std::string_view kEditsKept = "PROFILE_KEYBOARD_CHANGED_EDITS_KEPT";
+// The keyboard took the write but the profile's cache file could not be saved; "%s": its path.
+inline constexpr std::string_view kCacheWriteFailed = "MAIN_CACHE_WRITE_FAILED";
 // Backup and restore.
 inline constexpr std::string_view kFormatError = "PROFILE_FORMAT_ERROR";  // "%s": the path
 inline constexpr std::string_view kRestoreRefused = "MAIN_PROMPT_INPORT";
 inline constexpr std::string_view kBackupFailed = "MAIN_BACKUP_FAILED";
+// A backup of a working profile whose keyboard areas were not all read whole.
+inline constexpr std::string_view kBackupIncomplete = "MAIN_BACKUP_INCOMPLETE_PROMPT";
 inline constexpr std::string_view kRestoreWithoutBackup = "PROFILE_RESTORE_NO_BACKUP";
 // Colour-selection mode captions.
 inline constexpr std::string_view kColourModeCaption = "MAIN_SWITCH_COLOR_TEXT";

@@ -17,6 +17,8 @@ class Prompter {
     virtual void showText(std::string_view text) = 0;
     // A Yes/No question with the language text of `textKey`, No preselected; true for Yes.
     virtual bool askYesNo(std::string_view textKey) = 0;
+    // The same with a question already formed.
+    virtual bool askYesNoText(std::string_view text) = 0;
 };
 
 }  // namespace tessera

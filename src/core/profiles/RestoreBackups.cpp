@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 
 #include "core/platform/FileIo.h"
 #include "core/platform/PathTable.h"
 #include "core/profiles/ActiveProfile.h"
+#include "core/profiles/ProfileFile.h"
 
 namespace tessera {
 
@@ -32,18 +34,18 @@ bool isRestoreBackup(const std::filesystem::path& file) {
 
 }  // namespace
 
-RestoreBackup backUpKeyboardBeforeRestore(DeviceLink& link, const PathTable& paths,
-                                          std::u16string_view namePrefix,
-                                          std::chrono::system_clock::time_point now) {
-    RestoreBackup backup;
+std::string saveRestoreBackup(const PathTable& paths, const WorkingProfile& keyboard,
+                              std::chrono::system_clock::time_point now) {
     EnsureUserFolder(paths);
+    std::string path;
     for (int attempt = 1; attempt <= 100; ++attempt) {
-        backup.path = paths.userFolder + datedName(now, attempt);
-        if (!fileExists(backup.path)) break;
+        path = paths.userFolder + datedName(now, attempt);
+        if (!fileExists(path)) break;
     }
-    backup.capture = CaptureKeyboardProfile(link, backup.path, namePrefix);
-    if (backup.capture.written()) pruneRestoreBackups(paths.userFolder, kKeptRestoreBackups);
-    return backup;
+    auto copy = std::make_unique<WorkingProfile>(keyboard);
+    if (!SaveWorkingProfile(*copy, path)) return {};
+    pruneRestoreBackups(paths.userFolder, kKeptRestoreBackups);
+    return path;
 }
 
 std::vector<std::string> restoreBackups(const std::string& folder) {

@@ -9,28 +9,21 @@
 #include <string_view>
 #include <vector>
 
-#include "core/profiles/ProfileFile.h"
+#include "core/profiles/WorkingProfile.h"
 
 namespace tessera {
 
-class DeviceLink;
 struct PathTable;
 
 inline constexpr std::size_t kKeptRestoreBackups = 10;
 // "restore-backup-20261215-094107.tpf": the names sort in the order they were made.
 inline constexpr std::string_view kRestoreBackupPrefix = "restore-backup-";
 
-struct RestoreBackup {
-    KeyboardCapture capture;  // Failed: nothing was saved
-    std::string path;         // the file written
-};
-
-// Captures the keyboard's active profile into a new dated file of the user folder (another
-// name when one of that second exists), then removes the oldest beyond the ten newest.
-// The caller has read the active profile (GetActiveProfileIndex).
-RestoreBackup backUpKeyboardBeforeRestore(DeviceLink& link, const PathTable& paths,
-                                          std::u16string_view namePrefix,
-                                          std::chrono::system_clock::time_point now);
+// Saves what the keyboard holds (an image read whole) into a new dated file of the user
+// folder (another name when one of that second exists), then removes the oldest beyond the
+// ten newest. The file written; empty when it could not be written.
+std::string saveRestoreBackup(const PathTable& paths, const WorkingProfile& keyboard,
+                              std::chrono::system_clock::time_point now);
 
 // The dated backups in `folder`, oldest first.
 std::vector<std::string> restoreBackups(const std::string& folder);

@@ -16,7 +16,6 @@ void WorkingProfile::clear() {
         std::span<KeyEntry, kKeyEntriesPerBlock>(entries.data(), kKeyEntriesPerBlock));
     macros.clear();
     keyTableHeader = KeyTableHeader;
-    macrosUnreadable = false;
     for (StringSlot& s : slots_) s = StringSlot{};
     stringBytes_ = 0;
 }

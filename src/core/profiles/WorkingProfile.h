@@ -46,11 +46,6 @@ class WorkingProfile {
     std::vector<MacroRecord> macros;  // at most 100
     // Carried unchanged from a loaded file; fixed values otherwise.
     KeyTableHeaderBytes keyTableHeader = KeyTableHeader;
-    // The keyboard's macro area could not be read (damaged or not answered): `macros` does
-    // not hold what the keyboard holds, and writing the macro area would replace macros the
-    // user has never seen. Set by a reload from the keyboard, cleared by loading a file and
-    // by a write the user agreed to. Never stored in a file.
-    bool macrosUnreadable = false;
 
     const StringSlot& slot(std::size_t index) const { return slots_[index]; }
     void setSlotText(std::size_t index, std::u16string text);

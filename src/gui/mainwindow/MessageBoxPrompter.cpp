@@ -19,7 +19,11 @@ void MessageBoxPrompter::showText(std::string_view text) {
 }
 
 bool MessageBoxPrompter::askYesNo(std::string_view textKey) {
-    const QString shown = QString::fromStdString(lang_.text(textKey));
+    return askYesNoText(lang_.text(textKey));
+}
+
+bool MessageBoxPrompter::askYesNoText(std::string_view text) {
+    const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     bool yes = false;
     runOnUiThread(&window_, [&] { yes = MessageBoxes::askYesNo(&window_, shown); });
     return yes;

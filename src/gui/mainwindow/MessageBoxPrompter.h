@@ -18,6 +18,7 @@ class MessageBoxPrompter : public Prompter {
     void showMessage(std::string_view textKey) override;
     void showText(std::string_view text) override;
     bool askYesNo(std::string_view textKey) override;
+    bool askYesNoText(std::string_view text) override;
 
   private:
     QWidget& window_;

@@ -81,6 +81,9 @@ std::vector<std::string> requiredTextKeys() {
         "PROFILE_FORMAT_ERROR", "PROFILE_NEW", "PROFILE_TIP", "DEFAULT_PROFILE_NAME",
         "PROFILE_SELECT_PROMPT", "PROFILE_SEELCT_PROMPT2", "MAIN_PROMPT_DEFAULT",
         "MAIN_PROMPT_INPORT", "MAIN_DEFAULT_MATRIX_PROMPT", "MENU_1", "MENU_2", "MENU_3", "MENU_4",
+        // the keyboard as read and the user's edits
+        "PROFILE_KEYBOARD_CHANGED_EDITS_KEPT", "PROFILE_KEYS_UNREADABLE",
+        "PROFILE_KEYS_OVERWRITE_PROMPT", "MAIN_CACHE_WRITE_FAILED", "MAIN_BACKUP_INCOMPLETE_PROMPT",
         // about
         "LANG_ABOUT_TITLE", "GUANYU_JIESHAO", "GUANYU_BANQUAN", "LANG_ABOUT_OK",
         // key editor and macros
@@ -167,13 +170,24 @@ TEST_F(ShippedLanguageTables, HoldEveryKeyTheProgramAsksFor) {
 
 TEST_F(ShippedLanguageTables, FormatsTakeTheProgramsArgumentsAndNothingElse) {
     const std::map<std::string, std::string> formats = {
-        {"PROFILE_FORMAT_ERROR", "%s"}, {"PROFILE_CREATE_FAILED", "%s"},
-        {"PROFILE_FILE_MISSING", "%s"}, {"MENU_AUTOSTART_FAILED", "%s"},
-        {"MACRO_ERR_MAX", "%d"},        {"MACRO_ACTION_ERR_DELAY_MAX", "%d"},
-        {"UNKNOWN_KEY", "%d"},          {"MACRO_ERR_ACTIONS_MAX", "%d"},
-        {"MACRO_RECORD_COUNT", "%d"},   {"MACRO_RECORD_SECONDS", "%d"},
-        {"LINK_OPEN_FAILED", "%s"},     {"HELP_OPEN_FAILED", "%s"},
-        {"HELP_MISSING", "%s"},         {"TRAY_NOTICE_SWITCHED", "%s"},
+        {"PROFILE_FORMAT_ERROR", "%s"},
+        {"PROFILE_CREATE_FAILED", "%s"},
+        {"PROFILE_FILE_MISSING", "%s"},
+        {"MENU_AUTOSTART_FAILED", "%s"},
+        {"MACRO_ERR_MAX", "%d"},
+        {"MACRO_ACTION_ERR_DELAY_MAX", "%d"},
+        {"UNKNOWN_KEY", "%d"},
+        {"MACRO_ERR_ACTIONS_MAX", "%d"},
+        {"MACRO_RECORD_COUNT", "%d"},
+        {"MACRO_RECORD_SECONDS", "%d"},
+        {"LINK_OPEN_FAILED", "%s"},
+        {"HELP_OPEN_FAILED", "%s"},
+        {"HELP_MISSING", "%s"},
+        {"PROFILE_KEYBOARD_CHANGED_EDITS_KEPT", "%s"},
+        {"PROFILE_KEYS_UNREADABLE", "%s"},
+        {"PROFILE_KEYS_OVERWRITE_PROMPT", "%s"},
+        {"MAIN_CACHE_WRITE_FAILED", "%s"},
+        {"TRAY_NOTICE_SWITCHED", "%s"},
     };
     for (int index = 0; index < 4; ++index) {
         for (const auto& [section, keys] : keysOf(path(index))) {

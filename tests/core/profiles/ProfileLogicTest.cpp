@@ -16,6 +16,7 @@
 #include "core/profiles/FirmwareCheck.h"
 #include "core/profiles/KeyAssignments.h"
 #include "core/profiles/KeyButtonTooltip.h"
+#include "core/profiles/KeyboardImage.h"
 #include "core/profiles/ProfileBackup.h"
 #include "core/profiles/ProfileFile.h"
 #include "core/profiles/ProfileList.h"
@@ -57,6 +58,10 @@ class ProfileLogicTest : public ::testing::Test, protected test::RecordedProfile
         lang = std::make_unique<LanguageTables>(paths.exeFolder, registry);
         link = std::make_unique<DeviceLink>(api, state);
         buildProfileLogic(*link, paths, *lang);
+        // As if the keyboard had been read whole before it went away.
+        KeyboardImage& image = working->lock().image();
+        image.layers = {AreaRead::Whole, AreaRead::Whole, AreaRead::Whole};
+        image.macros = AreaRead::Whole;
     }
 
     test::IsolatedEnvironment env;

@@ -69,6 +69,7 @@ class SilentPrompter final : public Prompter {
     void showMessage(std::string_view) override {}
     void showText(std::string_view) override {}
     bool askYesNo(std::string_view) override { return false; }
+    bool askYesNoText(std::string_view) override { return false; }
 };
 
 // The backup goes through the profile logic's own entry, which needs the whole context; no
