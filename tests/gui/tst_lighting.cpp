@@ -700,9 +700,6 @@ void TestLighting::screenShowsEachKeyAsItDrawsItself() {
          green},
         {"unlit", [&] { show(std::nullopt); }, std::nullopt},
     };
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        QSKIP("Wayland shows no client the screen's pixels");
-    }
     auto onScreen = [&](const CPngButton* key) {
         const QPoint at = key->mapTo(f.h.window.get(), QPoint(0, 0));
         return QGuiApplication::primaryScreen()
