@@ -135,10 +135,11 @@ void TestMainWindow::opensByItselfOnlyWithoutStartSwitch() {
     QTRY_COMPARE(h.window->isVisible(), !startHidden);
     QCOMPARE(h.app->keyboard.startHidden.load(), 1);  // never again by itself
     QCOMPARE(h.app->keyboard.activeProfileIndex.load(), 0);
-    // The offscreen platform has no notification area: the program runs without an icon.
+    // The offscreen platform has no notification area: the program runs without an icon,
+    // and keeps its state for a tray that comes later.
     QVERIFY(h.window->trayIcon() && !h.window->trayIcon()->exists());
     h.window->setTrayIcon(kTrayIconBusy);
-    QCOMPARE(h.window->trayIcon()->shownIconId(), 0);
+    QCOMPARE(h.window->trayIcon()->shownIconId(), kTrayIconBusy);
 }
 
 void TestMainWindow::enterEscapeSwallowedAndCloseOnlyHides() {

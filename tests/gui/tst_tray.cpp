@@ -1,6 +1,10 @@
-// The tray icon with a real notification area: Xvfb on a free display with trayer in it.
-// Skipped, saying why, when either program is missing.
+// The tray icon with a real notification area: Xvfb on a free display with trayer in it,
+// started after the program and restarted under it. Skipped, saying why, when either program
+// is missing.
 
+#include <xcb/xcb.h>
+
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -32,6 +36,24 @@ int openAboutWindows() {
     return n;
 }
 
+// Whether the program's XEmbed icon window sits inside another window (the tray's), as the
+// X server sees it.
+bool trayIconEmbedded() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) return false;
+    xcb_connection_t* connection = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->inherits("QSystemTrayIconSys")) continue;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(
+            connection, xcb_query_tree(connection, static_cast<xcb_window_t>(w->winId())), nullptr);
+        const bool inside = tree && tree->parent != root && tree->parent != XCB_WINDOW_NONE;
+        free(tree);
+        if (inside) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 class TestTray : public QObject {
@@ -42,10 +64,36 @@ class TestTray : public QObject {
   private slots:
     void initTestCase() {
         if (!x_.ok()) QSKIP(qPrintable(x_.why()));
-        QVERIFY(x_.startTray());
-        QVERIFY2(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000),
-                 "trayer did not offer a notification area");
         MessageBoxes::setDefaultAnswer(MessageBoxes::Answer::Ok);
+    }
+
+    // Started in the background before any tray: the icon is embedded as soon as trayer
+    // comes, taken away when it quits and embedded again, with its state, when it restarts.
+    void iconComesWithTheTrayAndAfterItsRestart() {
+        IsolatedEnvironment env;
+        VkbdProcess vkbd(env.root());
+        MainWindowHarness h;
+        QVERIFY(h.start(true).ok);
+        CTrayIcon* tray = h.window->trayIcon();
+        QTRY_COMPARE(tray->shownIconId(), kTrayIconKeyboard);
+        QVERIFY(!tray->exists());
+        QVERIFY(!trayIconEmbedded());
+
+        QElapsedTimer sinceTrayer;
+        sinceTrayer.start();
+        QVERIFY(x_.startTray());
+        QTRY_VERIFY_WITH_TIMEOUT(trayIconEmbedded(), 10000);
+        qInfo("embedded %lld ms after trayer was started", sinceTrayer.elapsed());
+        QVERIFY(tray->exists());
+
+        x_.stopTray();
+        QTRY_VERIFY(!tray->exists());
+        QVERIFY(!trayIconEmbedded());
+        QVERIFY(x_.startTray());
+        QTRY_VERIFY_WITH_TIMEOUT(trayIconEmbedded(), 10000);
+        QCOMPARE(tray->shownIconId(), kTrayIconKeyboard);
+        QCOMPARE(tray->tooltip(),
+                 CTrayIcon::cutTooltip(languageText(*h.app, "KEYBOARD_TRAY_DESC")));
     }
 
     void iconFollowsTheKeyboard() {
@@ -54,7 +102,7 @@ class TestTray : public QObject {
         MainWindowHarness h;
         QVERIFY(h.start(true).ok);
         CTrayIcon* tray = h.window->trayIcon();
-        QVERIFY(tray->exists());
+        QTRY_VERIFY(tray->exists());
         QCOMPARE(tray->tooltip(),
                  CTrayIcon::cutTooltip(languageText(*h.app, "KEYBOARD_TRAY_DESC")));
         QTRY_COMPARE(tray->shownIconId(), kTrayIconKeyboard);
@@ -75,21 +123,32 @@ class TestTray : public QObject {
         MainWindowHarness h;
         QVERIFY(h.start(true).ok);
         CTrayIcon* tray = h.window->trayIcon();
+        QTRY_VERIFY(tray->exists());
         QMenu* menu = tray->menu();
         QVERIFY(menu);
-        const auto actions = menu->actions();
-        QCOMPARE(actions.size(), 4);
+        const auto item = [menu](const char* name) {
+            return menu->findChild<QAction*>(QLatin1String(name));
+        };
         QMetaObject::invokeMethod(menu, "aboutToShow");
-        QCOMPARE(actions[0]->text(), languageText(*h.app, "MENU_11"));
-        QCOMPARE(actions[1]->text(), languageText(*h.app, "MENU_22"));
-        QCOMPARE(actions[2]->text(), languageText(*h.app, "MENU_AUTOSTART"));
-        QCOMPARE(actions[3]->text(), languageText(*h.app, "MENU_33"));
-        QCOMPARE(menu->defaultAction(), actions[0]);
-        QVERIFY(actions[0]->font().bold());
-        QVERIFY(!actions[1]->font().bold());
-
-        actions[1]->trigger();
-        actions[1]->trigger();
+        const std::pair<const char*, const char*> labels[] = {
+            {"trayOpen", "MENU_11"},
+            {"trayProfile1", "PROFILE_1"},
+            {"trayProfile2", "PROFILE_2"},
+            {"trayProfile3", "PROFILE_3"},
+            {"trayAbout", "MENU_22"},
+            {"trayStartAtLogin", "MENU_AUTOSTART"},
+            {"trayNotifySwitch", "MENU_NOTIFY_SWITCH"},
+            {"trayExit", "MENU_33"}};
+        for (const auto& [name, key] : labels) {
+            QVERIFY2(item(name), name);
+            QCOMPARE(item(name)->text(), languageText(*h.app, key));
+        }
+        QCOMPARE(menu->actions().first(), item("trayOpen"));
+        QCOMPARE(menu->defaultAction(), item("trayOpen"));
+        QVERIFY(item("trayOpen")->font().bold());
+        QVERIFY(!item("trayAbout")->font().bold());
+        item("trayAbout")->trigger();
+        item("trayAbout")->trigger();
         QCOMPARE(openAboutWindows(), 1);
         CAboutDlg* about = h.window->aboutDialog();
         QCOMPARE(about->windowTitle(), languageText(*h.app, "LANG_ABOUT_TITLE"));
@@ -99,7 +158,7 @@ class TestTray : public QObject {
                  QStringLiteral("Tessera %1").arg(QLatin1String(kTesseraVersion)));
         about->okButton()->click();
         QTRY_COMPARE(openAboutWindows(), 0);
-        actions[1]->trigger();
+        item("trayAbout")->trigger();
         QCOMPARE(openAboutWindows(), 1);
 
         // A single click does nothing; a double-click is Open.
@@ -109,7 +168,7 @@ class TestTray : public QObject {
         QTRY_VERIFY(h.window->isVisible());
 
         QSignalSpy exits(h.window.get(), &CTesseraDlg::exitRequested);
-        actions[3]->trigger();
+        item("trayExit")->trigger();
         QCOMPARE(exits.count(), 1);
         QVERIFY(!tray->exists());
         QTRY_COMPARE(openAboutWindows(), 0);

@@ -260,6 +260,15 @@ void CTesseraDlg::onInit() {
     connect(tray_, &CTrayIcon::command, this, &CTesseraDlg::onCommand);
     tray_->create(QString::fromStdString(app_.lang.text("KEYBOARD_TRAY_DESC")),
                   kTrayIconNoKeyboard);
+    tray_->setSettings(&app_.settings);
+    connect(events_, &MainWindowEvents::profileChanged, tray_,
+            [this] { tray_->setActiveProfile(app_.keyboard.activeProfileIndex); });
+    connect(events_, &MainWindowEvents::deviceLost, tray_, [this] { tray_->setActiveProfile(-1); });
+    // In the background without a tray, the user is told once how to open the window.
+    connect(events_, &MainWindowEvents::keyboardArrived, tray_, [this] {
+        if (app_.keyboard.startHidden) tray_->noticeIfNoTray();
+    });
+    if (app_.keyboard.startHidden) tray_->noticeIfNoTray();
     profiles_->RebuildProfileMenu();
     initDone_ = true;
     link_->markInitDone();
@@ -464,7 +473,10 @@ void CTesseraDlg::followKeyboardLighting() {
             app_.keyboard.selectedProfile = std::max(0, app_.keyboard.activeProfileIndex.load());
         }
     });
-    if (switched) emit events_->profileChanged();
+    if (switched) {
+        emit events_->profileChanged();
+        if (tray_) tray_->keyboardSwitchedProfile(app_.keyboard.activeProfileIndex);
+    }
     emit events_->lightingChangedOnKeyboard();
 }
 

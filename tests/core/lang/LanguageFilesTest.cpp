@@ -73,6 +73,8 @@ std::vector<std::string> requiredTextKeys() {
         "KEYBOARD_TRAY_DESC", "MENU_11", "MENU_22", "MENU_33", "KEY_PROMPT_SET",
         "KEY_PROMPT_SINGLE", "KEY_PROMPT_MACRO", "KEY_PROMPT_MEDIA", "KEY_PROMPT_FUNCTION",
         "EXTRA_MACRO_TOO_LONG", "EXTRA_PROFILE_SPACE_TIGHT",
+        // the tray's own items and notices
+        "MENU_NOTIFY_SWITCH", "TRAY_NOTICE", "TRAY_NOTICE_SWITCHED",
         // links and help that nothing could open
         "LINK_OPEN_FAILED", "HELP_OPEN_FAILED", "HELP_MISSING",
         // profiles, backup, restore
@@ -185,6 +187,7 @@ TEST_F(ShippedLanguageTables, FormatsTakeTheProgramsArgumentsAndNothingElse) {
         {"PROFILE_KEYS_UNREADABLE", "%s"},
         {"PROFILE_KEYS_OVERWRITE_PROMPT", "%s"},
         {"MAIN_CACHE_WRITE_FAILED", "%s"},
+        {"TRAY_NOTICE_SWITCHED", "%s"},
     };
     for (int index = 0; index < 4; ++index) {
         for (const auto& [section, keys] : keysOf(path(index))) {

@@ -46,6 +46,13 @@ bool XServer::startTray() {
     return trayer_.waitForStarted(5000);
 }
 
+void XServer::stopTray() {
+    if (trayer_.state() == QProcess::NotRunning) return;
+    trayer_.terminate();
+    if (!trayer_.waitForFinished(3000)) trayer_.kill();
+    trayer_.waitForFinished(1000);
+}
+
 XServer::~XServer() {
     for (QProcess* p : {&trayer_, &xvfb_}) {
         if (p->state() == QProcess::NotRunning) continue;

@@ -18,6 +18,8 @@ class XServer {
     const QString& display() const { return display_; }
     // Starts the notification area (after QApplication exists, so that it can be waited for).
     bool startTray();
+    // Ends the notification area (a panel that quits or restarts).
+    void stopTray();
 
   private:
     QProcess xvfb_;

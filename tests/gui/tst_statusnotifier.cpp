@@ -1,0 +1,349 @@
+// The tray on a private session bus (dbus-run-session, started by main): a StatusNotifier
+// watcher and host written here come after the program, as a panel does at login, and
+// restart under it; a notification server hears the program when there is no tray at all.
+// Each fake speaks on a connection of its own, as another process would.
+
+#include <unistd.h>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QMenu>
+#include <QtTest>
+
+#include "core/device/Commands.h"
+#include "core/device/MainWindowPort.h"
+#include "gui/app/CTrayIcon.h"
+#include "gui/app/DBusTrayTypes.h"
+#include "gui/app/StatusNotifierItem.h"
+#include "gui/app/TrayHostWatcher.h"
+#include "gui/mainwindow/MessageBoxes.h"
+#include "support/IsolatedEnvironment.h"
+#include "support/ProgramRun.h"
+#include "support/VkbdProcess.h"
+
+using namespace tessera;
+using namespace tessera::test;
+
+namespace {
+
+const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+
+QDBusConnection ownConnection(const QString& name) {
+    static int n = 0;
+    return QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                         QStringLiteral("%1-%2").arg(name).arg(++n));
+}
+
+// A panel's StatusNotifier watcher: keeps the items and hosts that register.
+class FakeWatcher : public QDBusVirtualObject {
+  public:
+    FakeWatcher() : bus_(ownConnection(QStringLiteral("watcher"))) {}
+    ~FakeWatcher() override { stop(); }
+
+    bool start() {
+        return bus_.registerVirtualObject(kWatcherPath, this) &&
+               bus_.registerService(kWatcherService);
+    }
+    // The panel quits: its name and object go.
+    void stop() {
+        bus_.unregisterService(kWatcherService);
+        bus_.unregisterObject(kWatcherPath);
+        QDBusConnection::disconnectFromBus(bus_.name());
+    }
+    const QStringList& items() const { return items_; }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        const QList<QVariant> in = message.arguments();
+        if (message.member() == QLatin1String("RegisterStatusNotifierItem")) {
+            items_.append(in.value(0).toString());
+            return connection.send(message.createReply());
+        }
+        if (message.member() == QLatin1String("RegisterStatusNotifierHost")) {
+            host_ = true;
+            connection.send(message.createReply());
+            return connection.send(QDBusMessage::createSignal(
+                kWatcherPath, kWatcherService, QStringLiteral("StatusNotifierHostRegistered")));
+        }
+        if (message.interface() == kProperties && message.member() == QLatin1String("Get")) {
+            const QString name = in.value(1).toString();
+            QVariant value;
+            if (name == QLatin1String("IsStatusNotifierHostRegistered")) value = host_;
+            if (name == QLatin1String("RegisteredStatusNotifierItems")) value = items_;
+            if (name == QLatin1String("ProtocolVersion")) value = 0;
+            if (!value.isValid()) return false;
+            return connection.send(message.createReply(QVariant::fromValue(QDBusVariant(value))));
+        }
+        return false;
+    }
+    QString introspect(const QString&) const override { return {}; }
+
+  private:
+    QDBusConnection bus_;
+    QStringList items_;
+    bool host_ = false;
+};
+
+// A panel's host: registers with the watcher, then reads and clicks the item as a panel does.
+class FakeHost {
+  public:
+    FakeHost() : bus_(ownConnection(QStringLiteral("host"))) { registerDBusTrayTypes(); }
+    ~FakeHost() { QDBusConnection::disconnectFromBus(bus_.name()); }
+
+    bool registerWithWatcher() {
+        static int hosts = 0;
+        const QString name =
+            QStringLiteral("org.kde.StatusNotifierHost-%1-%2").arg(getpid()).arg(++hosts);
+        if (!bus_.registerService(name)) return false;
+        return call(kWatcherService, kWatcherPath, kWatcherService,
+                    QStringLiteral("RegisterStatusNotifierHost"), {name})
+                   .type() == QDBusMessage::ReplyMessage;
+    }
+    QVariantMap properties(const QString& item) {
+        const QDBusMessage reply =
+            call(item, QStringLiteral("/StatusNotifierItem"), kProperties, QStringLiteral("GetAll"),
+                 {QStringLiteral("org.kde.StatusNotifierItem")});
+        return qdbus_cast<QVariantMap>(reply.arguments().value(0));
+    }
+    void activate(const QString& item) {
+        call(item, QStringLiteral("/StatusNotifierItem"),
+             QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"), {0, 0});
+    }
+    // The menu as a host shows it: AboutToShow, then the whole layout.
+    DBusMenuLayout menu(const QString& item) {
+        call(item, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"),
+             QStringLiteral("AboutToShow"), {0});
+        const QDBusMessage reply =
+            call(item, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"),
+                 QStringLiteral("GetLayout"), {0, -1, QStringList()});
+        return qdbus_cast<DBusMenuLayout>(reply.arguments().value(1));
+    }
+    void click(const QString& item, int id) {
+        call(item, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"),
+             QStringLiteral("Event"),
+             {id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(QString())), 0u});
+    }
+
+  private:
+    QDBusMessage call(const QString& service, const QString& path, const QString& interface,
+                      const QString& member, const QList<QVariant>& arguments) {
+        QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, member);
+        message.setArguments(arguments);
+        // The program answers on this thread: its events run while we wait.
+        return bus_.call(message, QDBus::BlockWithGui, 5000);
+    }
+
+    QDBusConnection bus_;
+};
+
+// The desktop's notification service: keeps what it is asked to show.
+class FakeNotifications : public QDBusVirtualObject {
+  public:
+    struct Shown {
+        QString summary;
+        QString body;
+        QStringList actions;
+    };
+    FakeNotifications() : bus_(ownConnection(QStringLiteral("notifications"))) {}
+    ~FakeNotifications() override {
+        bus_.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+        bus_.unregisterObject(kPath);
+        QDBusConnection::disconnectFromBus(bus_.name());
+    }
+    bool start() {
+        return bus_.registerVirtualObject(kPath, this) &&
+               bus_.registerService(QStringLiteral("org.freedesktop.Notifications"));
+    }
+    const QList<Shown>& shown() const { return shown_; }
+    // The user clicks the notification `number` (1, 2, ...).
+    void invokeDefaultAction(uint number) {
+        QDBusMessage signal =
+            QDBusMessage::createSignal(kPath, QStringLiteral("org.freedesktop.Notifications"),
+                                       QStringLiteral("ActionInvoked"));
+        signal << number << QStringLiteral("default");
+        bus_.send(signal);
+    }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        const QList<QVariant> in = message.arguments();
+        if (message.member() == QLatin1String("Notify") && in.size() == 8) {
+            shown_.append({in[3].toString(), in[4].toString(), in[5].toStringList()});
+            return connection.send(message.createReply(uint(shown_.size())));
+        }
+        return false;
+    }
+    QString introspect(const QString&) const override { return {}; }
+
+  private:
+    const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+    QDBusConnection bus_;
+    QList<Shown> shown_;
+};
+
+const DBusMenuLayout* findItem(const DBusMenuLayout& layout, const QString& label) {
+    for (const DBusMenuLayout& child : layout.children) {
+        if (child.properties.value(QStringLiteral("label")).toString() == label) return &child;
+        if (const DBusMenuLayout* inside = findItem(child, label)) return inside;
+    }
+    return nullptr;
+}
+
+// The label of the checked profile item, as the host sees the menu.
+QString checkedProfile(const DBusMenuLayout& layout) {
+    for (const DBusMenuLayout& child : layout.children) {
+        if (child.properties.value(QStringLiteral("toggle-type")).toString() ==
+                QLatin1String("radio") &&
+            child.properties.value(QStringLiteral("toggle-state")).toInt() == 1) {
+            return child.properties.value(QStringLiteral("label")).toString();
+        }
+    }
+    return {};
+}
+
+// A write of the information block making on-board profile `profile` active.
+bool switchedTo(const std::vector<TraceLine>& lines, int profile) {
+    for (const TraceLine& line : lines) {
+        if (line.kind == '>' && line.command() == int(Command::WriteInfo) &&
+            line.bytes.size() > 18 && line.bytes[18] == profile) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+class TestStatusNotifier : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        if (qEnvironmentVariableIsEmpty("TESSERA_PRIVATE_BUS")) {
+            QSKIP("dbus-run-session is not installed: no private session bus");
+        }
+        QVERIFY(QDBusConnection::sessionBus().isConnected());
+        MessageBoxes::setDefaultAnswer(MessageBoxes::Answer::Ok);
+    }
+
+    // Started in the background before the panel: the item registers once a host does, its
+    // menu switches profiles and follows the keyboard, and a restarted panel gets it again.
+    void itemComesWithTheHostAndItsMenuSwitchesProfiles() {
+        IsolatedEnvironment env;
+        VkbdProcess vkbd(env.root());
+        MainWindowHarness h;
+        QVERIFY(h.start(true).ok);
+        CTrayIcon* tray = h.window->trayIcon();
+        QTRY_VERIFY(tray->hostWatcher()->settled());
+        QVERIFY(!tray->exists());
+
+        auto watcher = std::make_unique<FakeWatcher>();
+        QVERIFY(watcher->start());
+        FakeHost host;
+        QVERIFY(host.registerWithWatcher());
+        QTRY_COMPARE(watcher->items().size(), 1);
+        QTRY_VERIFY(tray->exists());
+        const QString item = watcher->items().first();
+        QCOMPARE(item, tray->statusNotifierItem()->serviceName());
+
+        const QVariantMap properties = host.properties(item);
+        QCOMPARE(properties.value(QStringLiteral("Menu")).value<QDBusObjectPath>().path(),
+                 QStringLiteral("/MenuBar"));
+        QCOMPARE(properties.value(QStringLiteral("Title")).toString(),
+                 CTrayIcon::cutTooltip(languageText(*h.app, "KEYBOARD_TRAY_DESC")));
+        QVERIFY(
+            !qdbus_cast<DBusIconPixmaps>(properties.value(QStringLiteral("IconPixmap"))).isEmpty());
+
+        QTRY_COMPARE(checkedProfile(host.menu(item)), languageText(*h.app, "PROFILE_1"));
+        const DBusMenuLayout menu = host.menu(item);
+        const DBusMenuLayout* second = findItem(menu, languageText(*h.app, "PROFILE_2"));
+        QVERIFY(second);
+        QCOMPARE(second->properties.value(QStringLiteral("toggle-type")).toString(),
+                 QStringLiteral("radio"));
+        QVERIFY(findItem(menu, languageText(*h.app, "MENU_11").replace('&', '_')));
+
+        vkbd.clearTrace();
+        host.click(item, second->id);
+        QVERIFY(vkbd.waitForTrace([](const auto& lines) { return switchedTo(lines, 1); }));
+        QTRY_COMPARE(checkedProfile(host.menu(item)), languageText(*h.app, "PROFILE_2"));
+
+        // The keyboard's own profile key: the mark follows.
+        QCOMPARE(vkbd.ctl({"info", "active", "2"}).exitCode, 0);
+        QCOMPARE(vkbd.ctl({"consumer", "0401"}).exitCode, 0);
+        QTRY_COMPARE(checkedProfile(host.menu(item)), languageText(*h.app, "PROFILE_3"));
+
+        // The host's activation is Open.
+        host.activate(item);
+        QTRY_VERIFY(h.window->isVisible());
+
+        // The panel restarts: the new watcher hears of the item again.
+        watcher.reset();
+        QTRY_VERIFY(!tray->exists());
+        watcher = std::make_unique<FakeWatcher>();
+        QVERIFY(watcher->start());
+        FakeHost restarted;
+        QVERIFY(restarted.registerWithWatcher());
+        QTRY_COMPARE(watcher->items(), QStringList{item});
+        QTRY_VERIFY(tray->exists());
+    }
+
+    // No tray at all: one notification, at the start in the background, that opens the
+    // window; the keyboard's arrival does not repeat it. The keyboard switching profile by
+    // itself is told only once the user asked for it in the tray menu.
+    void withoutTrayOneNotificationOpensTheWindow() {
+        IsolatedEnvironment env;
+        FakeNotifications notifications;
+        QVERIFY(notifications.start());
+        MainWindowHarness h;
+        QVERIFY(h.start(true).ok);
+        CTrayIcon* tray = h.window->trayIcon();
+        QTRY_COMPARE(notifications.shown().size(), 1);
+        QVERIFY(!tray->exists());
+        const FakeNotifications::Shown notice = notifications.shown().first();
+        QCOMPARE(notice.summary, languageText(*h.app, "KEYBOARD_TRAY_DESC"));
+        QCOMPARE(notice.body, languageText(*h.app, "TRAY_NOTICE"));
+        QCOMPARE(notice.actions,
+                 (QStringList{QStringLiteral("default"), languageText(*h.app, "MENU_11")}));
+
+        VkbdProcess vkbd(env.root());
+        QTRY_COMPARE(tray->shownIconId(), kTrayIconKeyboard);
+        QVERIFY(h.settle());
+
+        // Messages from one sender arrive in order: the next one shown is the switch's.
+        QAction* notifySwitch = tray->menu()->findChild<QAction*>("trayNotifySwitch");
+        QVERIFY(!notifySwitch->isChecked());
+        notifySwitch->trigger();
+        QVERIFY(notifySwitch->isChecked());
+        QCOMPARE(vkbd.ctl({"info", "active", "1"}).exitCode, 0);
+        QCOMPARE(vkbd.ctl({"consumer", "0401"}).exitCode, 0);
+        QTRY_COMPARE(notifications.shown().size(), 2);
+        QCOMPARE(notifications.shown().at(1).body,
+                 languageText(*h.app, "TRAY_NOTICE_SWITCHED")
+                     .replace(QStringLiteral("%s"), languageText(*h.app, "PROFILE_2")));
+
+        QVERIFY(!h.window->isVisible());
+        notifications.invokeDefaultAction(1);
+        QTRY_VERIFY(h.window->isVisible());
+    }
+};
+
+int main(int argc, char** argv) {
+    // A private session bus for this run, so that no desktop's tray or notifications answer.
+    if (qEnvironmentVariableIsEmpty("TESSERA_PRIVATE_BUS")) {
+        setenv("TESSERA_PRIVATE_BUS", "1", 1);
+        std::vector<char*> command{const_cast<char*>("dbus-run-session"), const_cast<char*>("--")};
+        for (int i = 0; i < argc; ++i) command.push_back(argv[i]);
+        command.push_back(nullptr);
+        execvp("dbus-run-session", command.data());
+        unsetenv("TESSERA_PRIVATE_BUS");  // not installed: the tests say so and skip
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TestStatusNotifier test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_statusnotifier.moc"
