@@ -75,6 +75,7 @@ DeviceLink* CliContext::openKeyboard() {
 
     openFailed_ = false;
     link_ = std::move(link);
+    if (afterOpen) afterOpen(*this, *link_);
     return link_.get();
 }
 

@@ -2,6 +2,7 @@
 // Everything a command needs besides its own arguments: the output streams, the program
 // folder and, on demand, the keyboard.
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -33,6 +34,8 @@ class CliContext {
     const PathTable paths;             // the program folder and the per-user files
     std::ostream& out;
     std::ostream& err;
+    // Runs once the keyboard is open, before the command uses it (the history's hook).
+    std::function<void(CliContext&, DeviceLink&)> afterOpen;
 
     // Loads the device library, finds the keyboard and reads what the program reads at a
     // connection (default layer, information block). Sets ActiveProfileIndex and

@@ -7,6 +7,7 @@
 #include "TesseraVersion.h"
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
+#include "cli/KeyboardHistory.h"
 #include "core/platform/PathTable.h"
 
 namespace tessera::cli {
@@ -80,6 +81,7 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     deepestCommand(app, path);
     const CLI::App* command = app.get_subcommands().front();
     CliContext context(path, profile, PathTable::forThisProcess(), out, err);
+    if (changesKeyboard(path)) context.afterOpen = keepStateBeforeChange;
     return runners.at(command)(context);
 }
 
