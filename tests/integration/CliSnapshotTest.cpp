@@ -189,15 +189,21 @@ TEST_F(CliSnapshotTest, WhatDoesNotFitIsRefusedOrLeftOutWhenForced) {
     struct Case {
         std::vector<std::string> ctl;  // how this keyboard differs
         std::string place;
+        int effectAfter;  // forced: the effect the keyboard then has
     };
     const Case cases[] = {
-        {{"info", "firmware", "0106"}, "/firmware: the snapshot was taken from firmware 0x0105"},
-        {{"info", "effects", "1,2,3"}, "/lighting/0/effect: the keyboard does not offer effect 20"},
+        {{"info", "firmware", "0106"},
+         "/firmware: the snapshot was taken from firmware 0x0105",
+         20},
+        {{"info", "effects", "1,2,3"},
+         "/lighting/0/effect: the keyboard does not offer effect 20",
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.place);
-        ASSERT_EQ(vkbd->ctl(c.ctl).exitCode, 0);
+        run({"lighting", "effect", "1"});
         run({"lighting", "brightness", "0"});
+        ASSERT_EQ(vkbd->ctl(c.ctl).exitCode, 0);
         const std::string changed = dump();
         vkbd->clearTrace();
         const CtlResult refused = cli({"snapshot", "load", file("a.json")});
@@ -209,12 +215,17 @@ TEST_F(CliSnapshotTest, WhatDoesNotFitIsRefusedOrLeftOutWhenForced) {
         const CtlResult forced = cli({"snapshot", "load", "--force", file("a.json")});
         EXPECT_EQ(forced.exitCode, 0) << forced.output;
         EXPECT_NE(forced.output.find("left out: " + c.place), std::string::npos) << forced.output;
+        // What fits came back (the brightness); an effect the keyboard lacks was not written.
+        const auto lighting = nlohmann::json::parse(cli({"lighting", "--json"}).output);
+        EXPECT_EQ(lighting["brightness"], 2);
+        EXPECT_EQ(lighting["effect"], c.effectAfter);
         ASSERT_EQ(vkbd->ctl({"info", "firmware", "0105"}).exitCode, 0);
         ASSERT_EQ(
             vkbd->ctl({"info", "effects", "1,2,3,4,5,6,7,8,9,a,b,c,d,e,f,10,11,12,14"}).exitCode,
             0);
     }
-    // Forced, the brightness came back; the effect the keyboard lacked was kept as it was.
+    // The firmware case wrote the whole snapshot.
+    run({"snapshot", "load", file("a.json")});
     EXPECT_EQ(differences(dump(), before), "");
 }
 
