@@ -73,9 +73,9 @@ DeviceLink* CliContext::openKeyboard() {
     state_.activeProfileIndex = active <= 2 ? active : -1;
     state_.selectedProfile = profile ? *profile : (active <= 2 ? active : 0);
 
+    if (afterOpen && !afterOpen(*this, *link)) return nullptr;
     openFailed_ = false;
     link_ = std::move(link);
-    if (afterOpen) afterOpen(*this, *link_);
     return link_.get();
 }
 

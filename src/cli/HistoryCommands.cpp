@@ -98,14 +98,20 @@ bool changesKeyboard(std::string_view commandPath) {
     return commandPath.rfind("lighting ", 0) == 0;
 }
 
-void keepStateBeforeChange(CliContext& context, DeviceLink& link) {
+bool keepStateBeforeChange(CliContext& context, DeviceLink& link) {
     std::string problem;
-    const auto snapshot = takeSnapshot(context, link, problem);
+    bool noAnswer = false;
+    const auto snapshot = takeSnapshot(context, link, problem, noAnswer);
+    if (!snapshot && noAnswer) {
+        context.failure("the keyboard's present state could not be read for the history (" +
+                        problem + "); nothing was written");
+        return false;
+    }
     if (!snapshot) {
         context.err << "tessera-cli: the state before this change could not be kept in the "
                        "history: "
                     << problem << '\n';
-        return;
+        return true;
     }
     SnapshotHistory history = SnapshotHistory::forCurrentUser();
     if (const auto newest = history.entry(1)) {
@@ -115,7 +121,7 @@ void keepStateBeforeChange(CliContext& context, DeviceLink& link) {
         const SlotNames& names = snapshotSlotNames(context.lang());
         if (bytes && snapshotFromText(textOf(*bytes), names, kept, ignored) &&
             sameState(kept, *snapshot, names)) {
-            return;
+            return true;
         }
     }
     const std::string note = "before: " + context.commandPath + ", " + nowText();
@@ -123,6 +129,7 @@ void keepStateBeforeChange(CliContext& context, DeviceLink& link) {
         context.err << "tessera-cli: the state before this change could not be saved in "
                     << history.folder() << '\n';
     }
+    return true;
 }
 
 }  // namespace tessera::cli

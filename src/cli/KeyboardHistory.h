@@ -17,7 +17,10 @@ class CliContext;
 bool changesKeyboard(std::string_view commandPath);
 
 // Keeps the keyboard's present state as the newest history entry, unless the newest entry
-// already holds it. What could not be kept is said on stderr; the command goes on.
-void keepStateBeforeChange(CliContext& context, DeviceLink& link);
+// already holds it. A keyboard that does not answer stops the command (false, the reason
+// printed): nothing is written that the history could not go back from. A damaged macro
+// area, or a history that cannot be saved, is said on stderr and the command goes on (its
+// own checks of a damaged area apply).
+bool keepStateBeforeChange(CliContext& context, DeviceLink& link);
 
 }  // namespace tessera::cli

@@ -30,27 +30,20 @@ constexpr int kEnglish = 0;
 using Record = std::array<std::uint8_t, kLightingRecordBytes>;
 using Records = std::array<Record, kProfileCount>;
 
-std::string hex4(unsigned value) {
-    static const char digits[] = "0123456789abcdef";
-    std::string text = "0x";
-    for (int shift = 12; shift >= 0; shift -= 4) text += digits[(value >> shift) & 0xFu];
-    return text;
-}
-
-// The three lighting records, read in one frame as the panel reads them; the first failing
-// read's result.
+// The three lighting records. Read outside a frame, as the information block, the key maps
+// and the macro area are: the keyboard answers reads anyway, and a frame would look like a
+// write to anyone counting transactions.
 int readRecords(DeviceLink& link, Records& records) {
     const auto sequence = link.lockSequence();
-    cmdBeginConfig(link);
-    int result = kDeviceOk;
-    for (int p = 0; p < kProfileCount && result == kDeviceOk; ++p) {
+    for (int p = 0; p < kProfileCount; ++p) {
         std::array<std::uint8_t, kReportPayloadBytes> buffer{};
-        result = cmdReadParam(link, buffer, static_cast<std::uint8_t>(kLightingRecordBytes),
-                              static_cast<std::uint16_t>(parameterOffset(p, 0)));
+        const int result =
+            cmdReadParam(link, buffer, static_cast<std::uint8_t>(kLightingRecordBytes),
+                         static_cast<std::uint16_t>(parameterOffset(p, 0)));
+        if (result != kDeviceOk) return result;
         std::copy_n(buffer.begin(), kLightingRecordBytes, records[p].begin());
     }
-    cmdEndConfig(link);
-    return result;
+    return kDeviceOk;
 }
 
 // The slots the user-mode file holds keys for, ascending.
@@ -249,15 +242,18 @@ const SlotNames& snapshotSlotNames(const LanguageTables& lang) {
 }
 
 std::optional<KeyboardSnapshot> takeSnapshot(CliContext& context, DeviceLink& link,
-                                             std::string& problem) {
+                                             std::string& problem, bool& noAnswer) {
     const LanguageTables& lang = context.lang();
     KeyboardImage image = readKeyboardImage(link, utf8ToUtf16(lang.text("MACRO_NEW_PREFIX")));
+    noAnswer = !image.layersWhole() ||
+               (image.macros != AreaRead::Whole && image.macroError == MacroStreamError::None);
     if (!image.whole()) {
         problem = "the keyboard's key maps and macros could not be read whole";
         return std::nullopt;
     }
     Records records{};
     if (const int result = readRecords(link, records); result != kDeviceOk) {
+        noAnswer = true;
         problem =
             "the keyboard's lighting records could not be read: " + describeDeviceResult(result);
         return std::nullopt;
@@ -281,7 +277,7 @@ std::string snapshotDocument(CliContext& context, KeyboardSnapshot snapshot,
            "\n";
 }
 
-std::optional<KeyboardSnapshot> readSnapshotFile(CliContext& context, const std::string& path) {
+std::optional<CheckedSnapshot> readSnapshotFile(CliContext& context, const std::string& path) {
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
     if (!error && size > kMaxSnapshotBytes) {
@@ -295,30 +291,27 @@ std::optional<KeyboardSnapshot> readSnapshotFile(CliContext& context, const std:
         context.failure("cannot read " + path);
         return std::nullopt;
     }
-    KeyboardSnapshot snapshot;
+    CheckedSnapshot checked;
     std::string problem;
     if (!snapshotFromText(
             std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
-            snapshotSlotNames(context.lang()), snapshot, problem)) {
+            snapshotSlotNames(context.lang()), checked.snapshot, problem)) {
         context.failure(path + ": " + problem + "; nothing was written");
         return std::nullopt;
     }
-    // The key maps and macros are checked with the snapshot, before anything is written.
-    auto profile = std::make_unique<WorkingProfile>();
-    if (!profileFromJson(snapshot.profile.dump(), *profile, problem)) {
+    // The key maps and macros are checked with the rest, before anything is written.
+    auto keys = std::make_shared<WorkingProfile>();
+    if (!profileFromJson(checked.snapshot.profile.dump(), *keys, problem)) {
         context.failure(path + ": /profile" + problem + "; nothing was written");
         return std::nullopt;
     }
-    return snapshot;
+    checked.keys = std::move(keys);
+    return checked;
 }
 
-int loadSnapshot(CliContext& context, DeviceLink& link, const KeyboardSnapshot& snapshot,
+int loadSnapshot(CliContext& context, DeviceLink& link, const CheckedSnapshot& checked,
                  bool force) {
-    auto profile = std::make_unique<WorkingProfile>();
-    std::string error;
-    if (!profileFromJson(snapshot.profile.dump(), *profile, error)) {
-        return context.failure("/profile" + error + "; nothing was written");
-    }
+    const KeyboardSnapshot& snapshot = checked.snapshot;
     const InfoBlock& info = context.info();
     Records current{};
     if (const int result = readRecords(link, current); result != kDeviceOk) {
@@ -332,8 +325,8 @@ int loadSnapshot(CliContext& context, DeviceLink& link, const KeyboardSnapshot& 
     std::vector<std::string> misfits;
     if (snapshot.firmware != info.firmwareVersion()) {
         misfits.push_back("/firmware: the snapshot was taken from firmware " +
-                          hex4(snapshot.firmware) + "; this keyboard has " +
-                          hex4(info.firmwareVersion()) + " (nothing is left out for it)");
+                          firmwareText(snapshot.firmware) + "; this keyboard has " +
+                          firmwareText(info.firmwareVersion()) + " (nothing is left out for it)");
     }
     Records records{};
     const EffectTable effects(info.bytes);
@@ -350,7 +343,7 @@ int loadSnapshot(CliContext& context, DeviceLink& link, const KeyboardSnapshot& 
         }
     }
     AssignmentWritePlan plan = planAssignmentWrite(
-        *profile, info.macroCapacity(), {true, true, true}, link.keyboard().defaultLayer());
+        *checked.keys, info.macroCapacity(), {true, true, true}, link.keyboard().defaultLayer());
     const bool keysFit = plan.outcome == AssignmentWriteOutcome::Ready;
     if (plan.outcome == AssignmentWriteOutcome::MacrosTooLong) {
         misfits.push_back("/profile/macros: the macros do not fit the keyboard's macro area of " +

@@ -32,7 +32,8 @@ CommandRunner defineSnapshot(CLI::App& command) {
             DeviceLink* link = context.openKeyboard();
             if (!link) return kExitFailed;
             std::string problem;
-            const auto snapshot = takeSnapshot(context, *link, problem);
+            bool noAnswer = false;
+            const auto snapshot = takeSnapshot(context, *link, problem, noAnswer);
             if (!snapshot) return context.failure(problem + "; " + *path + " was not written");
             const std::string document = snapshotDocument(context, *snapshot, "saved");
             if (!writeFileAtomically(*path, document)) {

@@ -229,24 +229,37 @@ TEST_F(CliSnapshotTest, WhatDoesNotFitIsRefusedOrLeftOutWhenForced) {
     EXPECT_EQ(differences(dump(), before), "");
 }
 
-TEST_F(CliSnapshotTest, LoadRefusedHalfwaySaysWhatEachAreaHolds) {
+TEST_F(CliSnapshotTest, LoadCutOffHalfwaySaysWhatEachAreaHolds) {
     sendColourPages();
     run({"snapshot", "save", file("a.json")});
     run({"lighting", "brightness", "0"});
     run({"key", "A", "key", "B"});
     const std::string changed = dump();
-    // The second record's write is refused, also when sent again: the frame is never ended,
-    // nothing is committed.
-    ASSERT_EQ(vkbd->ctl({"at", "6", "2", "status", "ff", "3"}).exitCode, 0);
-    const CtlResult load = cli({"snapshot", "load", file("a.json")});
-    EXPECT_EQ(load.exitCode, 1);
-    EXPECT_NE(load.output.find("the key map of profile 0: NOT written"), std::string::npos)
-        << load.output;
-    EXPECT_NE(load.output.find("the lighting record of profile 0 (its report rate included): NOT "
-                               "written"),
-              std::string::npos);
-    EXPECT_NE(load.output.find("the user-mode files: not changed"), std::string::npos);
-    EXPECT_EQ(differences(dump(), changed), "");
+    struct Case {
+        std::vector<std::string> fault;
+        std::string area;  // what the output says of the first key map and record
+    };
+    const Case cases[] = {
+        // The second record's write refused, also when sent again.
+        {{"at", "6", "2", "status", "ff", "3"}, "NOT written (it holds other values)"},
+        // The keyboard pulled out during the fifth colour write: nothing can be read back.
+        {{"at", "11", "5", "unplug"}, "unknown (it could not be read back)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault[1]);
+        ASSERT_EQ(vkbd->ctl(c.fault).exitCode, 0);
+        const CtlResult load = cli({"snapshot", "load", file("a.json")});
+        EXPECT_EQ(load.exitCode, 1);
+        for (const std::string area : {"the key map of profile 0: ",
+                                       "the lighting record of profile 0 (its report rate "
+                                       "included): "}) {
+            EXPECT_NE(load.output.find(area + c.area), std::string::npos) << load.output;
+        }
+        EXPECT_NE(load.output.find("the user-mode files: not changed"), std::string::npos);
+        // The frame was never ended: the keyboard kept every area as it was.
+        ASSERT_EQ(vkbd->ctl({"plug"}).exitCode, 0);
+        EXPECT_EQ(differences(dump(), changed), "");
+    }
 }
 
 TEST_F(CliSnapshotTest, BadFilesAreRefusedNamingThePlaceWithNothingSent) {

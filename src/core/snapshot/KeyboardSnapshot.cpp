@@ -337,13 +337,17 @@ bool readSnapshot(const Json& document, const SlotNames& names, KeyboardSnapshot
 
 }  // namespace
 
+std::string firmwareText(std::uint16_t version) {
+    const std::uint8_t bytes[] = {static_cast<std::uint8_t>(version >> 8),
+                                  static_cast<std::uint8_t>(version)};
+    return "0x" + hexOf(bytes, 2);
+}
+
 Json snapshotToJson(const KeyboardSnapshot& snapshot, const SlotNames& names) {
-    const std::uint8_t firmware[] = {static_cast<std::uint8_t>(snapshot.firmware >> 8),
-                                     static_cast<std::uint8_t>(snapshot.firmware)};
     Json document = {{"format", kSnapshotFormat},
                      {"version", kSnapshotVersion},
                      {"note", snapshot.note},
-                     {"firmware", "0x" + hexOf(firmware, 2)},
+                     {"firmware", firmwareText(snapshot.firmware)},
                      {"activeProfile", snapshot.activeProfile},
                      {"profile", snapshot.profile}};
     Json lighting = Json::array();

@@ -57,6 +57,9 @@ nlohmann::ordered_json snapshotToJson(const KeyboardSnapshot& snapshot, const Sl
 bool snapshotFromText(std::string_view text, const SlotNames& names, KeyboardSnapshot& snapshot,
                       std::string& error);
 
+// A firmware version as the document writes it: "0x0105".
+std::string firmwareText(std::uint16_t version);
+
 // The same keyboard state: everything but the note.
 bool sameState(const KeyboardSnapshot& a, const KeyboardSnapshot& b, const SlotNames& names);
 
