@@ -67,7 +67,7 @@ struct FullProfile {
 void BM_OpenAndApplyFullMacroList(benchmark::State& state) {
     FullProfile f;
     for (auto _ : state) {
-        f.editor->open(EditorTarget{0x01E, 1058, false, 0});
+        f.editor->open(EditorTarget{0x01E, 1058, false, 0, {}});
         f.editor->choosePage(EditorPage::Macro);
         f.editor->setRepeatCountText("3");
         benchmark::DoNotOptimize(f.editor->apply());
@@ -81,7 +81,7 @@ void BM_RecordIntoLongMacro(benchmark::State& state) {
     FullProfile f;
     f.working.macros.resize(1);
     f.working.macros[0].actions.resize(kMaxMacroActions - 1);
-    f.editor->open(EditorTarget{264, 1143, true, 0});
+    f.editor->open(EditorTarget{264, 1143, true, 0, {}});
     const RecorderKeyEvent press{0x41, keyDataOfCode(0x01E), false, false};
     std::uint64_t now = 0;
     for (auto _ : state) {

@@ -51,7 +51,7 @@ void BM_OpenEditorShown(benchmark::State& state) {
     Editor e;
     if (!e.ok) return state.SkipWithError("no skin");
     for (auto _ : state) {
-        e.dialog->openFor(EditorTarget{0x01E, 1058, false, 0});
+        e.dialog->openFor(EditorTarget{0x01E, 1058, false, 0, {}});
         QCoreApplication::processEvents();
         state.PauseTiming();
         e.dialog->reject();
@@ -72,7 +72,7 @@ void BM_ApplyFullMacroListFromWindow(benchmark::State& state) {
         m.actions.assign(kMaxMacroActions, MacroAction{10, 0x01E, 0});
         e.working().macros.push_back(std::move(m));
     }
-    e.dialog->openFor(EditorTarget{264, 1143, true, 0});
+    e.dialog->openFor(EditorTarget{264, 1143, true, 0, {}});
     auto* repeatCount = qobject_cast<QLineEdit*>(e.dialog->control(composite::kRepeatCount));
     int cycles = 1;
     for (auto _ : state) {
@@ -103,7 +103,7 @@ void BM_RecordedDelayError(benchmark::State& state) {
     double errorSum = 0, errorMax = 0;
     int measured = 0;
     for (auto _ : state) {
-        e.dialog->openFor(EditorTarget{264, 1143, true, 0});
+        e.dialog->openFor(EditorTarget{264, 1143, true, 0, {}});
         e.dialog->button(composite::kRecord)->click();
         std::vector<Clock::time_point> sent;
         constexpr int kEvents = 40;

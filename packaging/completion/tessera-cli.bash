@@ -95,7 +95,7 @@ _tessera_cli() {
             elif ((position == 2)); then
                 case $setting in
                     brightness | speed) COMPREPLY=($(compgen -W "0 1 2 3 4" -- "$cur")) ;;
-                    direction) COMPREPLY=($(compgen -W "left right" -- "$cur")) ;;
+                    direction) COMPREPLY=($(compgen -W "left right up down outward inward" -- "$cur")) ;;
                     multicolor) COMPREPLY=($(compgen -W "on off" -- "$cur")) ;;
                     choice) COMPREPLY=($(compgen -W "0 1 2 3" -- "$cur")) ;;
                 esac

@@ -7,6 +7,7 @@
 #include "TesseraVersion.h"
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
+#include "cli/CliNumber.h"
 #include "cli/KeyboardHistory.h"
 #include "core/platform/PathTable.h"
 
@@ -55,7 +56,7 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                    "on-board profile 0, 1 or 2 (the window's Profile 1, 2 or 3) that the command "
                    "works on; default: the keyboard's active profile")
         ->type_name("P")
-        ->check(CLI::Range(0, 2));
+        ->transform(cliNumber(0, 2));
 
     std::map<const CLI::App*, CommandRunner> runners;
     for (const CliCommand* command : registeredCommands()) {

@@ -8,6 +8,8 @@
 
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
+#include "cli/CliNumber.h"
+#include "core/device/Commands.h"
 #include "core/device/DeviceLink.h"
 #include "core/device/DeviceResult.h"
 #include "core/device/InfoBlock.h"
@@ -62,7 +64,7 @@ CommandRunner defineProfile(CLI::App& command) {
     auto wanted = std::make_shared<std::optional<int>>();
     auto json = std::make_shared<bool>(false);
     command.add_option("N", *wanted, "the profile to switch to: 0, 1 or 2 (the window's 1, 2, 3)")
-        ->check(CLI::Range(0, 2));
+        ->transform(cliNumber(0, 2));
     command.add_flag("--json", *json, "print one JSON object");
     return [wanted, json](CliContext& context) {
         DeviceLink* link = context.openKeyboard();
@@ -71,8 +73,20 @@ CommandRunner defineProfile(CLI::App& command) {
         if (*wanted) {
             const int result = SetActiveProfileIndex(*link, **wanted);
             if (result != kDeviceOk) return context.deviceFailure("switching the profile", result);
-            active = **wanted;
             context.notifyRunningProgram();
+            // Read back: the keyboard's own information block says which profile is active.
+            InfoBlock check;
+            const int read = cmdReadInfo(*link, check.bytes);
+            if (read != kDeviceOk) {
+                return context.deviceFailure("reading the active profile back to check it", read);
+            }
+            if (check.activeProfile() != **wanted) {
+                return context.failure(
+                    "the keyboard reported the switch done, but its active "
+                    "profile is " +
+                    std::to_string(check.activeProfile()));
+            }
+            active = **wanted;
         }
         if (*json) {
             nlohmann::json object;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "cli/CliNumber.h"
 #include "core/keys/KeyCodes.h"
 #include "core/lang/LanguageTables.h"
-#include "nexlink/common/TextNumbers.h"
 
 namespace tessera::cli {
 
@@ -29,11 +29,12 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 std::optional<KeyCode> parseKeyArgument(const LanguageTables& lang, std::string_view text,
                                         std::string& problem) {
+    // Key names include digits ("1"), so a key code is taken in its hexadecimal form only.
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        const std::string digits(text.substr(2));
-        const std::optional<std::uint32_t> code =
-            digits.size() <= 4 ? parseHexDigits(digits, digits.size()) : std::nullopt;
-        if (code && namedKey(static_cast<KeyCode>(*code))) return static_cast<KeyCode>(*code);
+        const std::optional<unsigned long> code = parseCliNumber(text);
+        if (code && *code <= 0xFFFF && namedKey(static_cast<KeyCode>(*code))) {
+            return static_cast<KeyCode>(*code);
+        }
         problem = "\"" + std::string(text) + "\" is not the code of a key";
         return std::nullopt;
     }

@@ -8,20 +8,27 @@
 
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
+#include "cli/CliNumber.h"
 #include "cli/KeyArgument.h"
 #include "cli/KeyboardProfile.h"
 #include "cli/ProfileReport.h"
 #include "core/device/DeviceLink.h"
+#include "core/editor/KeyAssignmentStore.h"
+#include "core/keys/KeyAssignmentLayer.h"
 #include "core/keys/KeyCodes.h"
 #include "core/keys/KeyEntry.h"
+#include "core/keys/KeyNames.h"
 #include "core/macros/MacroList.h"
 #include "core/platform/TextConversion.h"
 #include "core/profiles/ActiveProfile.h"
+#include "core/profiles/KeyboardImage.h"
 
 namespace tessera::cli {
 
 namespace {
 
+constexpr const char* kMacrosUnreadable =
+    "the keyboard's macro area could not be read: its macros are unknown";
 constexpr int kMediaFunctions = 18;
 constexpr int kFunctionKeys = 11;
 
@@ -32,16 +39,6 @@ struct Assignment {
     std::string macroName;
     std::optional<int> repeat;
 };
-
-std::optional<int> wholeNumber(const std::string& text, int low, int high) {
-    try {
-        std::size_t used = 0;
-        const int value = std::stoi(text, &used);
-        if (used == text.size() && value >= low && value <= high) return value;
-    } catch (const std::exception&) {
-    }
-    return std::nullopt;
-}
 
 // ACTION's words as an assignment, or empty with `problem` naming what is wrong.
 std::optional<Assignment> parseAction(const LanguageTables& lang,
@@ -62,14 +59,18 @@ std::optional<Assignment> parseAction(const LanguageTables& lang,
         if (!expect(1, 1, "key needs the key to send, e.g. key B or key 0x030"))
             return std::nullopt;
         const std::optional<KeyCode> code = parseKeyArgument(lang, words[1], problem);
-        if (!code || (*code >= kFirstGKeyCode && *code <= kLastGKeyCode)) {
-            if (code) problem = "\"" + words[1] + "\" is a macro key; it cannot be sent";
-            problem = "ACTION: " + problem;
-            return std::nullopt;
+        if (code && *code >= kFirstGKeyCode && *code <= kLastGKeyCode) {
+            problem = "\"" + words[1] + "\" is a macro key; it cannot be sent";
+        } else if (code && !keyCanBeSent(*code)) {
+            problem = "the keyboard cannot send " + keyName(lang, *code) +
+                      ": it has no code on the keyboard's key page (the key would go dead)";
+        } else if (code) {
+            a.kind = KIND_KEY;
+            a.value = *code;
+            return a;
         }
-        a.kind = KIND_KEY;
-        a.value = *code;
-        return a;
+        problem = "ACTION: " + problem;
+        return std::nullopt;
     }
     if (verb == "mouse") {
         if (!expect(1, 1, "mouse needs left, right, middle, up or down")) return std::nullopt;
@@ -88,15 +89,14 @@ std::optional<Assignment> parseAction(const LanguageTables& lang,
     if (verb == "media" || verb == "function") {
         const bool media = verb == "media";
         const int count = media ? kMediaFunctions : kFunctionKeys;
-        const std::string range = "0.." + std::to_string(count - 1);
         if (!expect(1, 1,
                     media ? "media needs a media function 0..17"
                           : "function needs a keyboard function 0..10")) {
             return std::nullopt;
         }
-        const std::optional<int> n = wholeNumber(words[1], 0, count - 1);
+        const std::optional<int> n = parseCliNumber(words[1], 0, count - 1, problem);
         if (!n) {
-            problem = "ACTION: " + verb + " must be " + range + ", not \"" + words[1] + "\"";
+            problem = "ACTION: " + verb + ": " + problem;
             return std::nullopt;
         }
         a.kind = media ? KIND_MEDIA : KIND_FUNCTION;
@@ -110,9 +110,9 @@ std::optional<Assignment> parseAction(const LanguageTables& lang,
         a.kind = KIND_MACRO;
         a.macroName = words[1];
         if (values == 2) {
-            a.repeat = wholeNumber(words[2], kMinMacroCycles, kMaxMacroCycles);
+            a.repeat = parseCliNumber(words[2], kMinMacroCycles, kMaxMacroCycles, problem);
             if (!a.repeat) {
-                problem = "ACTION: REPEAT must be 1..255, not \"" + words[2] + "\"";
+                problem = "ACTION: REPEAT: " + problem;
                 return std::nullopt;
             }
         }
@@ -132,39 +132,54 @@ std::optional<KeySlot> assignableSlot(KeyCode code) {
     return std::nullopt;
 }
 
-// The macro named `name`: the exact name first, else the only one that matches without
-// regard to case. Its position, or empty with `problem`.
+// "3, 7": the numbers of the macros at `positions`.
+std::string macroNumbers(const std::vector<MacroRecord>& macros,
+                         const std::vector<std::size_t>& positions) {
+    std::string list;
+    for (const std::size_t i : positions) {
+        list += (list.empty() ? "" : ", ") + std::to_string(macros[i].number);
+    }
+    return list;
+}
+
+// The macro named `name`: the only one of exactly that name, else the only one that matches
+// without regard to case. Its position, or empty with `problem` (also when several match:
+// picking one of them would be a guess).
 std::optional<std::size_t> findMacro(const std::vector<MacroRecord>& macros,
                                      const std::string& name, std::string& problem) {
     const std::u16string wanted = utf8ToUtf16(name);
-    std::optional<std::size_t> loose;
-    int looseCount = 0;
+    std::vector<std::size_t> exact;
+    std::vector<std::size_t> loose;
     for (std::size_t i = 0; i < macros.size(); ++i) {
-        if (macros[i].name == wanted) return i;
-        if (equalsIgnoringCase(utf16ToUtf8(macros[i].name), name)) {
-            loose = i;
-            ++looseCount;
-        }
+        if (macros[i].name == wanted) exact.push_back(i);
+        if (equalsIgnoringCase(utf16ToUtf8(macros[i].name), name)) loose.push_back(i);
     }
-    if (looseCount == 1) return loose;
-    problem = macros.empty() ? "the keyboard holds no macros"
-              : looseCount > 1
-                  ? "more than one macro is named \"" + name + "\" in other letter cases"
-                  : "the keyboard holds no macro named \"" + name +
-                        "\" ('tessera-cli macros' lists them)";
+    const std::vector<std::size_t>& found = exact.empty() ? loose : exact;
+    if (found.size() == 1) return found.front();
+    if (found.size() > 1) {
+        problem = "more than one macro is named \"" + name + "\"" +
+                  (exact.empty() ? " in other letter cases" : "") + " (numbers " +
+                  macroNumbers(macros, found) + "); rename them apart in the window first";
+    } else {
+        problem = macros.empty() ? "the keyboard holds no macros"
+                                 : "the keyboard holds no macro named \"" + name +
+                                       "\" ('tessera-cli macros' lists them)";
+    }
     return std::nullopt;
 }
 
-// The editor's Apply for one key: kind, value and aux from the assignment; the key's text
-// is released; mark and reserved stay.
-void storeAssignment(WorkingProfile& working, std::size_t index, KeySlot slot, const Assignment& a,
-                     std::uint32_t macroNumber, int repeat) {
-    KeyEntry& entry = working.entries[index];
-    entry.kind = a.kind;
-    entry.aux = gKeyIdentityCode(slot);
-    entry.value = a.kind == KIND_MACRO ? macroNumber : a.value;
-    if (a.kind == KIND_MACRO) entry.aux = static_cast<std::uint16_t>(repeat);
-    working.releaseSlot(index);
+// What entry `index` does, as printed: "default", or the assignment with a macro's repeat.
+std::string shownEntry(const LanguageTables& lang, const WorkingProfile& working,
+                       std::size_t index) {
+    const KeyEntry& entry = working.entries[index];
+    if (entry.kind == KIND_DEFAULT) return "default";
+    std::string text = describeEntry(lang, working, index);
+    if (entry.kind == KIND_MACRO) {
+        for (const MacroRecord& macro : working.macros) {
+            if (macro.number == entry.value) text += ", repeat " + std::to_string(macro.cycles);
+        }
+    }
+    return text;
 }
 
 CommandRunner defineKey(CLI::App& command) {
@@ -181,7 +196,7 @@ CommandRunner defineKey(CLI::App& command) {
                     "default | key KEY | mouse left|right|middle|up|down | media 0..17 | "
                     "function 0..10 | macro NAME [REPEAT]")
         ->required()
-        ->expected(1, 3);
+        ->expected(-1);  // its words are counted by the action itself
     command.add_flag("--force", *force,
                      "write even when the keyboard's macros could not be read (they are replaced)");
     return [key, action, force](CliContext& context) {
@@ -196,6 +211,11 @@ CommandRunner defineKey(CLI::App& command) {
 
         DeviceLink* link = context.openKeyboard();
         if (!link) return kExitFailed;
+        if (!slotHasLayerPosition(*slot, context.state().defaultLayer())) {
+            return context.failure(slotName(context.lang(), *slot) +
+                                   " has no position in the keyboard's key map (its default "
+                                   "layer holds no such key): an assignment cannot be written");
+        }
         KeyboardProfile keyboard(context, *link, *force);
         if (!keyboard.read()) return kExitFailed;
         const auto locked = keyboard.working();
@@ -216,15 +236,27 @@ CommandRunner defineKey(CLI::App& command) {
         }
         // Sending a key its own code is its default, as in the editor.
         if (a.kind == KIND_KEY && a.value == *code) a.kind = KIND_DEFAULT;
-        storeAssignment(working, index, *slot, a, number, repeat);
+        const bool macro = a.kind == KIND_MACRO;
+        storeKeyAssignment(working, index, a.kind,
+                           macro ? static_cast<std::uint16_t>(repeat) : gKeyIdentityCode(*slot),
+                           macro ? number : (a.kind == KIND_DEFAULT ? 0 : a.value));
         if (!keyboard.write()) return kExitFailed;
         context.notifyRunningProgram();
+        const std::string assigned = shownEntry(context.lang(), working, index);
+        // Read back: the keyboard must now hold what is reported.
+        KeyboardProfile check(context, *link, false);
+        if (!check.read() || check.working().image().macros != AreaRead::Whole) {
+            return context.failure(
+                "written, but the key maps and macros could not be read back to check it");
+        }
+        const std::string held = shownEntry(context.lang(), *check.working(), index);
+        if (held != assigned) {
+            return context.failure(
+                "the keyboard reported the write done, but reading it back shows " +
+                slotName(context.lang(), *slot) + ": " + held);
+        }
         context.out << "profile " << profile << ' ' << windowProfileNote(profile) << ": "
-                    << slotName(context.lang(), *slot) << ": "
-                    << (working.entries[index].kind == KIND_DEFAULT
-                            ? std::string("default")
-                            : describeEntry(context.lang(), working, index))
-                    << '\n';
+                    << slotName(context.lang(), *slot) << ": " << assigned << '\n';
         return kExitOk;
     };
 }
@@ -264,6 +296,7 @@ CommandRunner defineMacros(CLI::App& command) {
         const LanguageTables& lang = context.lang();
 
         if (!remove->parsed()) {
+            if (locked.image().macros != AreaRead::Whole) return context.failure(kMacrosUnreadable);
             context.out << "macros: " << working.macros.size()
                         << " (shared by the three profiles)\n";
             for (const MacroRecord& macro : working.macros) {
@@ -282,18 +315,38 @@ CommandRunner defineMacros(CLI::App& command) {
         const std::string users = usersOf(lang, working, number);
         working.macros.erase(working.macros.begin() + static_cast<long>(*m));
         // As the editor's Apply: keys that played the macro go back to their default.
+        std::vector<std::size_t> resetEntries;
         for (int p = 0; p < kOnboardProfiles; ++p) {
             for (KeySlot slot = 1; slot < kGKeySlotEnd; ++slot) {
-                KeyEntry& entry =
-                    working.entries[static_cast<std::size_t>(p * kKeyEntriesPerBlock + slot)];
+                const auto index = static_cast<std::size_t>(p * kKeyEntriesPerBlock + slot);
+                const KeyEntry& entry = working.entries[index];
                 if (entry.kind != KIND_MACRO || entry.value != number) continue;
-                entry.kind = KIND_DEFAULT;
-                entry.value = 0;
-                entry.aux = gKeyIdentityCode(slot);
+                resetEntries.push_back(index);
+                storeKeyAssignment(working, index, KIND_DEFAULT, gKeyIdentityCode(slot), 0);
             }
         }
         if (!keyboard.write(true)) return kExitFailed;
         context.notifyRunningProgram();
+        // Read back: the keyboard holds the remaining macros (it numbers them afresh in
+        // order) and the keys that played the removed one do what they do by default.
+        KeyboardProfile check(context, *link, false);
+        if (!check.read() || check.working().image().macros != AreaRead::Whole) {
+            return context.failure("written, but the macros could not be read back to check it");
+        }
+        const WorkingProfile& held = *check.working();
+        bool same = held.macros.size() == working.macros.size();
+        for (std::size_t i = 0; same && i < held.macros.size(); ++i) {
+            same = held.macros[i].actions == working.macros[i].actions &&
+                   held.macros[i].cycles == working.macros[i].cycles;
+        }
+        for (const std::size_t index : resetEntries) {
+            same = same && held.entries[index].kind == KIND_DEFAULT;
+        }
+        if (!same) {
+            return context.failure(
+                "the keyboard reported the write done, but reading it back "
+                "shows other macros or keys than were written");
+        }
         context.out << "removed: \"" << *name << "\"";
         if (!users.empty()) context.out << "; back to default: " << users;
         context.out << '\n';
@@ -316,6 +369,9 @@ CommandRunner defineProfiles(CLI::App&) {
                         << (count == 1 ? " key" : " keys") << " assigned\n"
                         << keys.str();
         }
+        // The key maps are shown; the macros are not known, which is no count of 0.
+        if (keyboard.working().image().macros != AreaRead::Whole)
+            return context.failure(kMacrosUnreadable);
         context.out << "macros: " << keyboard.working()->macros.size()
                     << " (shared by the three profiles)\n";
         return kExitOk;

@@ -12,6 +12,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
+#include "cli/CliNumber.h"
 #include "cli/KeyArgument.h"
 #include "core/device/DeviceLink.h"
 #include "core/device/DeviceResult.h"
@@ -21,6 +22,7 @@
 #include "core/lighting/LightingBlock.h"
 #include "core/lighting/LightingPanelModel.h"
 #include "core/lighting/UserModeFile.h"
+#include "core/platform/Ini.h"
 #include "nexlink/common/TextNumbers.h"
 
 namespace tessera::cli {
@@ -54,10 +56,54 @@ std::string colourHex(Colour colour) {
     return text;
 }
 
-std::string directionWord(int direction) {
-    if (direction == kDirectionFirst) return "left";
-    if (direction == kDirectionSecond) return "right";
+// The two directions by the words the panel's pictures show for the effect: up and down
+// for effect 12, outward and inward (spreading, gathering) for effect 18, left and right
+// for the others. Any of the words is taken for any effect.
+struct DirectionWords {
+    const char* first;   // direction 0xFF
+    const char* second;  // direction 0x00
+};
+constexpr int kVerticalEffect = 12;
+constexpr int kRingEffect = 18;
+const std::pair<int, DirectionWords> kDirectionWords[] = {{0, {"left", "right"}},
+                                                          {kVerticalEffect, {"up", "down"}},
+                                                          {kRingEffect, {"outward", "inward"}}};
+
+DirectionWords directionWordsOf(int effect) {
+    for (const auto& [e, words] : kDirectionWords) {
+        if (e == effect) return words;
+    }
+    return kDirectionWords[0].second;
+}
+
+std::string directionWord(int effect, int direction) {
+    const DirectionWords words = directionWordsOf(effect);
+    if (direction == kDirectionFirst) return words.first;
+    if (direction == kDirectionSecond) return words.second;
     return std::to_string(direction);
+}
+
+// True for a word of direction 0xFF, false for one of 0x00.
+std::optional<bool> parseDirection(const std::string& word) {
+    for (const auto& [effect, words] : kDirectionWords) {
+        if (word == words.first) return true;
+        if (word == words.second) return false;
+    }
+    return std::nullopt;
+}
+
+const CLI::Validator kDirectionCheck(
+    [](std::string& text) {
+        return parseDirection(text) ? std::string()
+                                    : "\"" + text +
+                                          "\" is not a direction (left, right; up, down for "
+                                          "effect 12; outward, inward for effect 18)";
+    },
+    "DIRECTION");
+
+// A numeric VALUE, already checked and made decimal by cliNumber().
+int numberOf(const std::string& value) {
+    return static_cast<int>(parseCliNumber(value).value_or(0));
 }
 
 const char* onOff(bool on) {
@@ -73,7 +119,7 @@ void printState(std::ostream& out, int profile, const LightingState& s) {
         << "effect: " << s.effect << '\n'
         << "brightness: " << s.brightness << '\n'
         << "speed: " << s.speed << '\n'
-        << "direction: " << directionWord(s.direction) << '\n'
+        << "direction: " << directionWord(s.effect, s.direction) << '\n'
         << "multicolor: " << onOff(s.multiColour) << '\n'
         << "color: " << colourHex(s.mainColour) << '\n'
         << "choice: " << s.colourChoice << '\n'
@@ -92,7 +138,7 @@ nlohmann::ordered_json stateJson(int profile, const LightingState& s) {
             {"effect", s.effect},
             {"brightness", s.brightness},
             {"speed", s.speed},
-            {"direction", directionWord(s.direction)},
+            {"direction", directionWord(s.effect, s.direction)},
             {"multicolor", s.multiColour},
             {"color", colourHex(s.mainColour)},
             {"choice", s.colourChoice},
@@ -116,6 +162,26 @@ DeviceLink* openWithLighting(CliContext& context, LightingBlock& block) {
     return link;
 }
 
+// Reads back what a sent transaction wrote. Colours cannot be read back: that is said on
+// stderr, and only the rest counts.
+int checkWrite(CliContext& context, DeviceLink& link, const LightingTransaction& sent) {
+    if (sent.writesColours()) {
+        context.err << "tessera-cli: note: the keyboard cannot give its key colours back, so "
+                       "they were sent but not checked\n";
+    }
+    switch (sent.verify(link)) {
+        case WriteCheck::Holds:
+            return kExitOk;
+        case WriteCheck::Differs:
+            return context.failure(
+                "the keyboard reported the write done, but reading it back shows other values: "
+                "it did not take the change");
+        case WriteCheck::Unreadable:
+            break;
+    }
+    return context.failure("sent, but the lighting could not be read back to check it");
+}
+
 // Sends a panel control's transaction and prints what it did. An empty transaction means
 // the setting is already as asked; `nothingToSend` then says why that is a failure (the
 // effect case) or is empty (nothing to do, which is success).
@@ -128,8 +194,11 @@ int sendSetting(CliContext& context, DeviceLink& link, const LightingTransaction
     }
     const int result = transaction.send(link);
     if (result != kDeviceOk) return context.deviceFailure("writing the lighting", result);
-    context.out << lines << '\n';
     context.notifyRunningProgram();
+    if (const int verified = checkWrite(context, link, transaction); verified != kExitOk) {
+        return verified;
+    }
+    context.out << lines << '\n';
     return kExitOk;
 }
 
@@ -137,13 +206,13 @@ int sendSetting(CliContext& context, DeviceLink& link, const LightingTransaction
 struct LightingSetting {
     const char* name;
     const char* help;
-    std::function<void(CLI::Option&)> check;
+    CLI::Validator check;
     std::function<int(CliContext&, DeviceLink&, LightingBlock&, const std::string&)> apply;
 };
 
 int applyEffect(CliContext& context, DeviceLink& link, LightingBlock& block,
                 const std::string& value) {
-    const int effect = std::stoi(value);
+    const int effect = numberOf(value);
     if (block.effectTable().effectListIndex(effect) < 0) {
         return context.failure("the keyboard does not offer effect " + value + "; it offers " +
                                "the effects that 'tessera-cli info' lists");
@@ -158,28 +227,27 @@ int applyEffect(CliContext& context, DeviceLink& link, LightingBlock& block,
 }
 
 const LightingSetting kSettings[] = {
-    {"effect", "the effect number, one of those 'info' lists",
-     [](CLI::Option& o) { o.check(CLI::Range(1, 255)); }, applyEffect},
-    {"brightness", "0..4", [](CLI::Option& o) { o.check(CLI::Range(0, 4)); },
+    {"effect", "the effect number, one of those 'info' lists", cliNumber(1, 255), applyEffect},
+    {"brightness", "0..4 (0 dark, 4 brightest)", cliNumber(0, 4),
      [](CliContext& c, DeviceLink& l, LightingBlock& b, const std::string& v) {
-         return sendSetting(c, l, LightingPanelModel(b.state()).onBrightnessSlider(std::stoi(v)),
+         return sendSetting(c, l, LightingPanelModel(b.state()).onBrightnessSlider(numberOf(v)),
                             "brightness: " + v);
      }},
-    {"speed", "0..4", [](CLI::Option& o) { o.check(CLI::Range(0, 4)); },
+    {"speed", "0..4 (0 slowest, 4 fastest)", cliNumber(0, 4),
      [](CliContext& c, DeviceLink& l, LightingBlock& b, const std::string& v) {
-         return sendSetting(c, l, LightingPanelModel(b.state()).onSpeedSlider(4 - std::stoi(v)),
+         return sendSetting(c, l, LightingPanelModel(b.state()).onSpeedSlider(4 - numberOf(v)),
                             "speed: " + v);
      }},
-    {"direction", "left or right",
-     [](CLI::Option& o) {
-         o.check(CLI::IsMember({"left", "right"}));
-     },
+    {"direction", "left or right; up or down (effect 12); outward or inward (effect 18)",
+     kDirectionCheck,
      [](CliContext& c, DeviceLink& l, LightingBlock& b, const std::string& v) {
-         return sendSetting(c, l, LightingPanelModel(b.state()).onDirection(v == "left"),
-                            "direction: " + v);
+         const bool first = *parseDirection(v);
+         const int effect = b.state().effect;
+         return sendSetting(
+             c, l, LightingPanelModel(b.state()).onDirection(first),
+             "direction: " + directionWord(effect, first ? kDirectionFirst : kDirectionSecond));
      }},
-    {"color", "RRGGBB in hexadecimal; a single colour turns multi-colour off",
-     [](CLI::Option& o) { o.check(kColourCheck); },
+    {"color", "RRGGBB in hexadecimal; a single colour turns multi-colour off", kColourCheck,
      [](CliContext& c, DeviceLink& l, LightingBlock& b, const std::string& v) {
          const bool wasMulti = b.state().multiColour;
          const Colour colour = *parseColourArgument(v);
@@ -188,17 +256,14 @@ const LightingSetting kSettings[] = {
              "color: " + colourHex(colour) + "\nmulticolor: off" +
                  (wasMulti ? " (turned off: the effect now shows this colour)" : ""));
      }},
-    {"multicolor", "on or off",
-     [](CLI::Option& o) {
-         o.check(CLI::IsMember({"on", "off"}));
-     },
+    {"multicolor", "on or off", CLI::IsMember({"on", "off"}),
      [](CliContext& c, DeviceLink& l, LightingBlock& b, const std::string& v) {
          return sendSetting(c, l, LightingPanelModel(b.state()).setMultiColour(v == "on"),
                             "multicolor: " + v);
      }},
-    {"choice", "0..3: red, yellow, green, blue", [](CLI::Option& o) { o.check(CLI::Range(0, 3)); },
+    {"choice", "0..3: red, yellow, green, blue", cliNumber(0, 3),
      [](CliContext& c, DeviceLink& l, LightingBlock& b, const std::string& v) {
-         return sendSetting(c, l, LightingPanelModel(b.state()).onColourChoice(std::stoi(v)),
+         return sendSetting(c, l, LightingPanelModel(b.state()).onColourChoice(numberOf(v)),
                             "choice: " + v);
      }},
 };
@@ -212,7 +277,7 @@ CommandRunner defineLighting(CLI::App& command) {
     for (const LightingSetting& setting : kSettings) {
         CLI::App* sub = command.add_subcommand(
             setting.name, std::string("set the ") + setting.name + ": " + setting.help);
-        setting.check(*sub->add_option("VALUE", *value, setting.help)->required());
+        sub->add_option("VALUE", *value, setting.help)->required()->transform(setting.check);
         settings.emplace(sub, &setting);
     }
     CLI::App* defaults = command.add_subcommand(
@@ -244,7 +309,7 @@ CommandRunner defineReportRate(CLI::App& command) {
     auto rate = std::make_shared<int>(0);
     command.add_option("N", *rate, "0..3, as the panel's four report-rate buttons")
         ->required()
-        ->check(CLI::Range(0, 3));
+        ->transform(cliNumber(0, 3));
     return [rate](CliContext& context) {
         LightingBlock block;
         DeviceLink* link = openWithLighting(context, block);
@@ -257,13 +322,17 @@ CommandRunner defineReportRate(CLI::App& command) {
 CommandRunner defineUserMode(CLI::App& command) {
     auto mode = std::make_shared<int>(0);
     auto name = std::make_shared<std::optional<std::string>>();
-    command.add_option("M", *mode, "the user mode 0..9")->required()->check(CLI::Range(0, 9));
+    command.add_option("M", *mode, "the user mode 0..9")->required()->transform(cliNumber(0, 9));
     command
         .add_option("--name", *name, "rename the mode, as typing in the window's mode list does")
         ->type_name("NAME");
     return [mode, name](CliContext& context) {
         if (*name && (*name)->find_first_of("\r\n") != std::string::npos) {
             return context.usageError("--name: a mode's name is one line");
+        }
+        if (*name && cutToCharacters(**name, kMaxUserModeNameChars) != **name) {
+            return context.usageError("--name: a mode's name is at most " +
+                                      std::to_string(kMaxUserModeNameChars) + " characters");
         }
         DeviceLink* link = context.openKeyboard();
         if (!link) return kExitFailed;
@@ -273,8 +342,12 @@ CommandRunner defineUserMode(CLI::App& command) {
         seedUserModeFiles(context.paths);
         const int profile = link->keyboard().selectedProfile.load();
         KeyColourModel colours(context.paths);
-        const int result = colours.selectUserMode(profile, *mode).send(*link);
+        const LightingTransaction page = colours.selectUserMode(profile, *mode);
+        const int result = page.send(*link);
         if (result != kDeviceOk) return context.deviceFailure("sending the colour page", result);
+        if (const int checked = checkWrite(context, *link, page); checked != kExitOk) {
+            return checked;
+        }
         colours.loadUserModeNames(profile);
         if (*name) {
             colours.renameUserMode(profile, **name);
@@ -334,6 +407,9 @@ CommandRunner definePaint(CLI::App& command) {
         if (paint.empty()) return context.failure(*key + " cannot be painted");
         const int result = paint.send(*link);
         if (result != kDeviceOk) return context.deviceFailure("sending the key's colour", result);
+        if (const int checked = checkWrite(context, *link, paint); checked != kExitOk) {
+            return checked;
+        }
         context.out << "paint: " << *key << ' ' << colourHex(*parseColourArgument(*colourText))
                     << '\n';
         context.notifyRunningProgram();

@@ -28,7 +28,12 @@ namespace {
 bool refuseInvalid(CliContext& context, const std::string& path) {
     const ProfileFileCheck check = CheckProfileFile(path);
     if (check.valid()) return false;
-    context.failure(path + ": " + std::string(describeProfileFileProblem(check.problem)));
+    const std::string place = describeProfileFilePlace(
+        check.place, check.place.slot >= 0
+                         ? slotName(context.lang(), static_cast<KeySlot>(check.place.slot))
+                         : std::string());
+    context.failure(path + ": " + (place.empty() ? "" : place + ": ") +
+                    std::string(describeProfileFileProblem(check.problem)));
     return true;
 }
 

@@ -314,6 +314,14 @@ bool readMacro(const Reader& macro, std::set<std::uint32_t>& numbers, MacroRecor
         if (action.has("delayMs")) {
             const auto delay = action.at("delayMs").number(0, kMaxMacroDelayMs, error);
             if (!delay) return false;
+            // The keyboard counts in tens of milliseconds: anything else would play shorter.
+            if (*delay % 10 != 0) {
+                return action.at("delayMs").fail("is " + std::to_string(*delay) +
+                                                     "; delays are whole tens of milliseconds (" +
+                                                     std::to_string(*delay) + " would play as " +
+                                                     std::to_string(*delay / 10 * 10) + ")",
+                                                 error);
+            }
             step.delay = *delay;
         }
         record.actions.push_back(step);
@@ -377,6 +385,20 @@ bool readProfile(const Json& document, WorkingProfile& profile, std::string& err
         MacroRecord record;
         if (!readMacro(macros.at(m), numbers, record, error)) return false;
         profile.macros.push_back(std::move(record));
+    }
+    // A key playing a macro that is not there would play the first one.
+    for (std::size_t p = 0; p < kOnboardProfiles; ++p) {
+        const Reader keys = profiles.at(p).at("keys");
+        for (std::size_t i = 0; i < keys.value().size(); ++i) {
+            const Reader key = keys.at(i);
+            if (key.value().at("kind") != "macro") continue;
+            const auto number = key.value().at("value").get<std::uint32_t>();
+            if (!numbers.contains(number)) {
+                return key.at("value").fail(
+                    "plays macro " + std::to_string(number) + ", which the file does not hold",
+                    error);
+            }
+        }
     }
     return true;
 }

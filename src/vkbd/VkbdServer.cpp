@@ -355,16 +355,18 @@ void VkbdServer::handleReport(std::uint64_t id, const std::vector<std::uint8_t>&
         delayMs += faults_.lateMs;
     }
     if (delayMs <= 0 && pending_.empty()) {
-        sendReply(id, reply);
+        sendReply(reply);
         return;
     }
     pending_.push_back({Clock::now() + std::chrono::milliseconds(delayMs), id, reply});
     flushDueReplies();
 }
 
-void VkbdServer::sendReply(std::uint64_t id, const Report& reply) {
+void VkbdServer::sendReply(const Report& reply) {
     trace_.bytes('<', reply.data(), reply.size());
-    send(id, simwire::FrameType::Reply, reply.data(), reply.size());
+    // An input report reaches every process that has the keyboard open, not only the one
+    // whose request it answers.
+    broadcast(simwire::FrameType::Reply, reply.data(), reply.size());
 }
 
 void VkbdServer::flushDueReplies() {
@@ -377,7 +379,7 @@ void VkbdServer::flushDueReplies() {
     pending_ = std::move(later);
     std::stable_sort(due.begin(), due.end(),
                      [](const auto& a, const auto& b) { return a.due < b.due; });
-    for (const auto& p : due) sendReply(p.clientId, p.reply);
+    for (const auto& p : due) sendReply(p.reply);
 }
 
 void VkbdServer::setPlugged(bool plugged) {

@@ -71,7 +71,7 @@ class VkbdServer {
     void handleFrame(std::uint64_t id, simwire::FrameType type,
                      const std::vector<std::uint8_t>& payload);
     void handleReport(std::uint64_t id, const std::vector<std::uint8_t>& payload);
-    void sendReply(std::uint64_t id, const Report& reply);
+    void sendReply(const Report& reply);
     void flushDueReplies();
     void send(std::uint64_t id, simwire::FrameType type, const std::uint8_t* data,
               std::size_t size);

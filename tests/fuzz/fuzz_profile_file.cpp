@@ -1,5 +1,6 @@
 // Profile files from anywhere: the check and the load never read outside the file, a file
-// the check accepts always loads, and a loaded profile saves to a file the check accepts.
+// the check accepts always loads, and a loaded profile saves to a well-formed file (one the
+// check accepts when it accepted the original).
 // Each input is tried twice: as it is, and with its header made consistent with its length
 // (sizes and checksum), so that changes to the key table, the macro records and the string
 // area reach the decoder instead of stopping at the header check.
@@ -24,8 +25,16 @@ void checkAndLoad(std::span<const std::uint8_t> bytes) {
     const bool loaded = tessera::decodeProfileFile(bytes, *profile);
     if (check.valid() && !loaded) std::abort();
     if (loaded) {
-        const auto saved = tessera::encodeProfileFile(*profile);
-        if (!tessera::checkProfileBytes(saved).valid()) std::abort();
+        // Saved again, the file is well formed; what the keyboard would hold otherwise (a
+        // key playing a missing macro, a repeat count of 0, a delay too long) stays refused,
+        // and only that.
+        using P = tessera::ProfileFileProblem;
+        const P problem = tessera::checkProfileBytes(tessera::encodeProfileFile(*profile)).problem;
+        if (problem != P::None && problem != P::ZeroRepeat && problem != P::DelayTooLong &&
+            problem != P::MacroNotInFile) {
+            std::abort();
+        }
+        if (check.valid() && problem != P::None) std::abort();
     }
 }
 

@@ -34,6 +34,10 @@ class TestApp : public QObject {
     void signalEndsLikeTheExitCommand();
     void startThatCannotGoOnEndsQuietly_data();
     void startThatCannotGoOnEndsQuietly();
+    void missingRuntimeFolderStillKeepsOneInstance_data();
+    void missingRuntimeFolderStillKeepsOneInstance();
+    void socketOfAKilledProgramIsRemoved();
+    void noFolderForTheLockRefusesToStart();
 };
 
 void TestApp::switchesIgnoreLetterCase_data() {
@@ -248,6 +252,74 @@ void TestApp::startThatCannotGoOnEndsQuietly() {
     TesseraRun again(folder);
     QVERIFY(again.start());
     QVERIFY(again.waitForSocket());
+}
+
+void TestApp::missingRuntimeFolderStillKeepsOneInstance_data() {
+    QTest::addColumn<QString>("runtime");  // under the test's folder
+    QTest::addColumn<QString>("lockFolder");
+    QTest::newRow("missing: made") << "gone"
+                                   << "gone";
+    QTest::newRow("cannot be made: the per-user folder") << "file/run"
+                                                         << "data/TZ740LUX-MK";
+}
+
+// XDG_RUNTIME_DIR names a folder that does not exist (a session that lost it): the lock file
+// could not be opened there, yet a second start must still find the first.
+void TestApp::missingRuntimeFolderStillKeepsOneInstance() {
+    QFETCH(QString, runtime);
+    QFETCH(QString, lockFolder);
+    IsolatedEnvironment env;
+    QFile blocker(QString::fromStdString(env.root() + "/file"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));  // a file where a folder would have to be
+    blocker.close();
+    env.set("XDG_RUNTIME_DIR", env.root() + "/" + runtime.toStdString());
+    TesseraRun first;
+    QVERIFY(first.start());
+    QVERIFY2(first.waitForSocket(), qPrintable(first.standardError()));
+    QVERIFY(QFileInfo::exists(QString::fromStdString(env.root()) + "/" + lockFolder +
+                              "/PX73M41D.lock"));
+
+    TesseraRun second;
+    QVERIFY(second.start());
+    QVERIFY(second.waitForExit());
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY2(second.standardError().contains(QStringLiteral("already running")),
+             qPrintable(second.standardError()));
+    QVERIFY(first.running());
+}
+
+// A program killed outright cannot remove its socket: the next one does.
+void TestApp::socketOfAKilledProgramIsRemoved() {
+    IsolatedEnvironment env;
+    TesseraRun killed;
+    QVERIFY(killed.start());
+    QVERIFY(killed.waitForSocket());
+    const QString leftOver = killed.socketPath();
+    QCOMPARE(::kill(static_cast<pid_t>(killed.pid()), SIGKILL), 0);
+    QVERIFY(killed.waitForExit());
+    QVERIFY(QFileInfo::exists(leftOver));
+
+    TesseraRun next;
+    QVERIFY(next.start());
+    QVERIFY(next.waitForSocket());
+    QVERIFY(!QFileInfo::exists(leftOver));
+}
+
+// Neither the runtime folder nor the per-user folder can hold the lock file: no start runs
+// unguarded; it says why and ends.
+void TestApp::noFolderForTheLockRefusesToStart() {
+    IsolatedEnvironment env;
+    QFile blocker(QString::fromStdString(env.root() + "/file"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    env.set("XDG_RUNTIME_DIR", env.root() + "/file/run");
+    env.set("XDG_DATA_HOME", env.root() + "/file/data");
+    TesseraRun run;
+    QVERIFY(run.start());
+    QVERIFY(run.waitForExit());
+    QCOMPARE(run.exitCode(), 1);
+    QVERIFY2(run.standardError().contains(QStringLiteral("instance lock file")),
+             qPrintable(run.standardError()));
 }
 
 QTEST_MAIN(TestApp)

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 
+#include "core/keys/KeyAssignmentLayer.h"
 #include "core/keys/KeyCodes.h"
 #include "core/profiles/WorkingProfileStore.h"
 #include "gui/keyeditor/ActionListModel.h"
@@ -35,12 +36,15 @@ constexpr KeySlot kSlotA = 0x01E;
 constexpr KeySlot kSlotG9 = 264;
 constexpr int kButtonA = 1058;
 constexpr int kButtonG9 = 1143;
+constexpr int kGKeyButton1 = 1000;
 // Native keycodes (Linux input code + 8) as X11 and Wayland report them.
 constexpr quint32 kNativeA = 30 + 8;
 constexpr quint32 kNativeB = 48 + 8;
 constexpr quint32 kNativeLeftShift = 42 + 8;
 constexpr quint32 kNativeReturn = 28 + 8;
 constexpr quint32 kNativeVolumeUp = 115 + 8;
+constexpr quint32 kNativePower = 116 + 8;
+constexpr quint32 kNativeSleep = 142 + 8;
 
 // One editor window over a working profile, with the program folder's files.
 struct EditorFixture {
@@ -60,10 +64,11 @@ struct EditorFixture {
     KeyEntry& entry(KeySlot slot) {
         return working().entries[static_cast<std::size_t>(kProfile * kKeyEntriesPerBlock + slot)];
     }
-    void openKey(KeySlot slot = kSlotA, int control = kButtonA) {
-        dialog->openFor(EditorTarget{slot, control, false, kProfile});
+    void openKey(KeySlot slot = kSlotA, int control = kButtonA,
+                 std::optional<LayerBytes> defaultLayer = {}) {
+        dialog->openFor(EditorTarget{slot, control, false, kProfile, defaultLayer});
     }
-    void openMacros() { dialog->openFor(EditorTarget{kSlotG9, kButtonG9, true, kProfile}); }
+    void openMacros() { dialog->openFor(EditorTarget{kSlotG9, kButtonG9, true, kProfile, {}}); }
     void click(int id) { dialog->button(id)->click(); }
 
     // A key event as the desktop delivers it to the focused widget of the editor.
@@ -73,6 +78,13 @@ struct EditorFixture {
         if (!target || target->window() != dialog.get()) target = dialog.get();
         QKeyEvent event(type, qtKey, Qt::NoModifier, native, 0, 0, QString(), autoRepeat);
         QApplication::sendEvent(target, &event);
+    }
+    // A key that types text, as the desktop delivers it to the widget with the focus.
+    void type(QWidget* target, quint32 native, Qt::Key qtKey, const QString& text) {
+        for (const QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(t, qtKey, Qt::NoModifier, native, 0, 0, text);
+            QApplication::sendEvent(target, &event);
+        }
     }
     void tap(quint32 native, std::uint64_t pressAt, std::uint64_t releaseAt) {
         now = pressAt;
@@ -118,6 +130,11 @@ class TestComposite : public QObject {
     void inPlaceEditsKeepTheirLimits();
     void badInputIsRefusedAndNothingIsLost();
     void recordDelayChoiceIsStored();
+    void heldKeyRecordsOnePressAndOneRelease();
+    void typingADelayStopsTheRecording();
+    void keyCellOfAMouseOrMediaActionKeepsIt();
+    void keysTheKeyboardCannotTakeAreRefused();
+    void macroOnlyEditorHasItsOwnTitle();
     void onScreenKeyboard();
     void languageChangeRelabels();
     void screenshots();
@@ -363,6 +380,126 @@ void TestComposite::recordDelayChoiceIsStored() {
     f.tap(kNativeA, 1100, 9100);
     f.click(kRecord);
     QCOMPARE(f.actions().front().delay, 50u);
+}
+
+// Qt repeats a held key as release/press pairs, both marked as auto-repeat, until the real
+// release: 1.5 s of "B" is one press and one release with the time it was held.
+void TestComposite::heldKeyRecordsOnePressAndOneRelease() {
+    EditorFixture f;
+    QVERIFY(f.ok);
+    f.app->settings.setString("PROFILES", f.text("MACRO_ACTION_RECORD_DELAY").toStdString(), "1");
+    f.working().macros = {macroOf(1, u"held")};
+    f.openMacros();
+    f.now = 1000;
+    f.click(kRecord);
+    f.now = 1100;
+    f.key(QEvent::KeyPress, kNativeB, Qt::Key_B);
+    for (f.now = 1600; f.now < 2600; f.now += 33) {
+        f.key(QEvent::KeyRelease, kNativeB, Qt::Key_B, true);
+        f.key(QEvent::KeyPress, kNativeB, Qt::Key_B, true);
+    }
+    f.now = 2600;
+    f.key(QEvent::KeyRelease, kNativeB, Qt::Key_B);
+    f.click(kRecord);
+    const std::vector<MacroAction> expected = {{1500, 0x030, 0}, {0, 0x030, 1}};
+    QCOMPARE(f.actions(), expected);
+}
+
+// Double-clicking a delay cell while recording and typing "250": the recording stops as the
+// cell editor opens, and the digits go into the cell, not into the macro.
+void TestComposite::typingADelayStopsTheRecording() {
+    EditorFixture f;
+    QVERIFY(f.ok);
+    f.working().macros = {macroOf(1, u"one", 2)};
+    f.openMacros();
+    f.click(kRecord);
+    QVERIFY(f.dialog->model().recording());
+    QTableView* view = f.dialog->actionView();
+    const QModelIndex delay = view->model()->index(0, ActionListModel::DelayColumn);
+    view->edit(delay);
+    auto* cell = qobject_cast<QLineEdit*>(view->indexWidget(delay));
+    QVERIFY(cell);
+    QVERIFY(!f.dialog->model().recording());
+    QCOMPARE(f.dialog->button(kRecord)->text(), f.text("A_RECORD"));
+    cell->selectAll();
+    f.type(cell, 3 + 8, Qt::Key_2, "2");
+    f.type(cell, 6 + 8, Qt::Key_5, "5");
+    f.type(cell, 11 + 8, Qt::Key_0, "0");
+    QCOMPARE(cell->text(), QStringLiteral("250"));
+    emit view->itemDelegate()->commitData(cell);
+    emit view->itemDelegate()->closeEditor(cell);
+    QCOMPARE(f.actions().size(), 2u);
+    QCOMPARE(f.actions()[0].delay, 250u);
+}
+
+// A macro action of a mouse button or a multimedia key has no place in the key-choice list:
+// its cell editor starts on the action's own key, and closing it unchosen changes nothing.
+void TestComposite::keyCellOfAMouseOrMediaActionKeepsIt() {
+    EditorFixture f;
+    QVERIFY(f.ok);
+    MacroRecord macro = macroOf(1, u"mixed");
+    macro.actions = {{10, kMouseLeft, 0}, {10, 0x130, 1}};  // left button, volume up
+    f.working().macros = {macro};
+    f.openMacros();
+    QTableView* view = f.dialog->actionView();
+    for (int row = 0; row < 2; ++row) {
+        const QModelIndex cell = view->model()->index(row, ActionListModel::KeyColumn);
+        view->edit(cell);
+        auto* keys = qobject_cast<QComboBox*>(view->indexWidget(cell));
+        QVERIFY(keys);
+        QCOMPARE(keys->currentText(), cell.data().toString());
+        // Focus moves on: the view commits the editor and closes it.
+        emit view->itemDelegate()->commitData(keys);
+        emit view->itemDelegate()->closeEditor(keys);
+    }
+    QCOMPARE(f.actions(), macro.actions);
+    QVERIFY(!f.dialog->button(kApply)->isEnabled());
+}
+
+// Power and Sleep have no code the keyboard can send: capturing them is refused with the
+// reason. A key the keyboard's default layer has no position for (here bank B's G15) cannot
+// be assigned: Apply says so and stores nothing for it.
+void TestComposite::keysTheKeyboardCannotTakeAreRefused() {
+    EditorFixture f;
+    QVERIFY(f.ok);
+    LayerBytes layer = BuiltInDefaultLayer;
+    setLayerEntry(layer, 6, {kEntryGKey, kGKeySub, 1});  // G1 has a position, G15 none
+    f.openKey(kSlotA, kButtonA, layer);
+    auto* field = qobject_cast<QLineEdit*>(f.dialog->control(kKeyField));
+    for (const quint32 native : {kNativePower, kNativeSleep}) {
+        MessageBoxes::clearShownTexts();
+        f.key(QEvent::KeyPress, native);
+        f.key(QEvent::KeyRelease, native);
+        QCOMPARE(MessageBoxes::shownTexts(), QStringList{f.text("KEY_ERR_CANNOT_SEND")});
+        QVERIFY(field->text().isEmpty());
+        QVERIFY(!f.dialog->button(kApply)->isEnabled());
+    }
+    f.click(kCancel);
+
+    struct Case {
+        KeySlot slot;
+        bool stored;
+    };
+    for (const Case c : {Case{256, true}, Case{270, false}}) {
+        MessageBoxes::clearShownTexts();
+        f.openKey(c.slot, kGKeyButton1, layer);
+        f.key(QEvent::KeyPress, kNativeB);
+        f.key(QEvent::KeyRelease, kNativeB);
+        f.click(kOk);
+        QCOMPARE(f.entry(c.slot).kind, c.stored ? KIND_KEY : KIND_DEFAULT);
+        QCOMPARE(MessageBoxes::shownTexts(),
+                 c.stored ? QStringList{} : QStringList{f.text("KEY_ERR_NO_PLACE")});
+    }
+}
+
+void TestComposite::macroOnlyEditorHasItsOwnTitle() {
+    EditorFixture f;
+    QVERIFY(f.ok);
+    f.openMacros();
+    QCOMPARE(f.dialog->windowTitle(), f.text("MACRO_EDIT_TISHI"));
+    f.click(kCancel);
+    f.openKey();
+    QCOMPARE(f.dialog->windowTitle(), f.text("KEY_SETTING_TISHI"));
 }
 
 void TestComposite::onScreenKeyboard() {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QSignalSpy>
+#include <QWheelEvent>
 #include <QtTest>
 #include <filesystem>
 #include <fstream>
@@ -171,6 +172,10 @@ class TestLighting : public QObject {
     void screenShowsEachKeyAsItDrawsItself();
     void flipViewToggles();
     void badInputIsShownSanely();
+    void keyboardProfileKeyTurnsThePanelWithItsUserModes();
+    void controlUsedDuringAReReadEndsAsTheKeyboardHoldsIt();
+    void wheelDoesNotStepThroughTheEffects();
+    void rgbBoxesSetTheColour();
 };
 
 void TestLighting::eachControlWritesOneTransactionOnTheSelectedProfile() {
@@ -795,6 +800,156 @@ void TestLighting::badInputIsShownSanely() {
     QTest::mouseClick(keys->button(kKeyA), Qt::LeftButton);
     QTRY_VERIFY(!f.h.window->runner().busy());
     QVERIFY(transactions(f.vkbd).empty());
+}
+
+// The keyboard's own profile key: it switches to profile 1 and reports 0x0401. The panel
+// turns to profile 1 as its profile button would: profile 1's mode names and current mode,
+// and profile 1's page sent, so a later base-colour click recolours profile 1's mode.
+void TestLighting::keyboardProfileKeyTurnsThePanelWithItsUserModes() {
+    Fixture f;
+    QVERIFY(f.started);
+    UserModeFile second = f.userModes(1);
+    QVERIFY(second.setPresentMode(5));
+    QVERIFY(second.setName(5, "Night"));
+    QVERIFY(second.saveKeyColour(5, slotOf(kKeyA), makeColour(0, 0, 200), false));
+    auto* modes = f.control<QComboBox>(control::kUserModeList);
+    QCOMPARE(modes->currentIndex(), f.userModes(0).presentMode());
+
+    QSignalSpy refreshed(f.panel, &LightingPanel::refreshed);
+    f.vkbd.clearTrace();
+    f.vkbd.ctl({"info", "active", "1"});
+    f.vkbd.ctl({"consumer", "0401"});
+    QTRY_VERIFY(refreshed.count() >= 1);
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    QCOMPARE(f.h.app->keyboard.selectedProfile.load(), 1);
+    QCOMPARE(modes->currentIndex(), 5);
+    QCOMPARE(modes->currentText(), QStringLiteral("Night"));
+    // Profile 1's page went out, with the mode's colour for A.
+    std::vector<std::uint8_t> page(512);
+    for (const Transaction& t : transactions(f.vkbd)) {
+        for (const Write& w : t) {
+            if (w.command != kWriteColors || w.offset < 512 || w.offset >= 1024) continue;
+            std::copy(w.bytes.begin(), w.bytes.end(), page.begin() + (w.offset - 512));
+        }
+    }
+    const auto a = static_cast<std::size_t>(3 * slotOf(kKeyA));
+    const bool pageSent = page[a] == 0 && page[a + 1] == 0 && page[a + 2] == 200;
+    QVERIFY2(pageSent, qPrintable(describe(transactions(f.vkbd))));
+}
+
+// 100 ms per report: 1000 Hz is clicked while a re-read the keyboard asked for is under way.
+// The write goes out after the read; the window must end showing what the keyboard holds.
+void TestLighting::controlUsedDuringAReReadEndsAsTheKeyboardHoldsIt() {
+    Fixture f;
+    QVERIFY(f.started);
+    TransactionRunner& runner = f.h.window->runner();
+    QTRY_VERIFY(!runner.busy());
+    QCOMPARE(f.h.window->context().lighting.state().reportRate, 0);
+    f.vkbd.ctl({"latency", "64"});  // hexadecimal: 100 ms
+    // The 0x0401 path runs two transactions: following a profile switch, then the re-read.
+    int started = 0;
+    bool clicked = false;
+    const QMetaObject::Connection watch =
+        connect(&runner, &TransactionRunner::busyChanged, this, [&](bool busy) {
+            if (!busy || ++started != 2) return;
+            QTimer::singleShot(0, this, [&] {
+                QTest::mouseClick(f.control(control::kReportRate4), Qt::LeftButton);
+                clicked = true;
+            });
+        });
+    QSignalSpy refreshed(f.panel, &LightingPanel::refreshed);
+    f.vkbd.ctl({"consumer", "0401"});
+    QTRY_VERIFY_WITH_TIMEOUT(clicked && refreshed.count() >= 1 && !runner.busy(), 20000);
+    disconnect(watch);
+    f.vkbd.ctl({"latency", "0"});
+    LightingBlock keyboard;
+    QCOMPARE(keyboard.read(f.h.window->context().link), 0);
+    QCOMPARE(keyboard.state().reportRate, 3);
+    QCOMPARE(f.h.window->context().lighting.state().reportRate, 3);
+    QVERIFY(f.control<CPngButton>(control::kReportRate4)->isSelected());
+    QVERIFY(!f.control<CPngButton>(control::kReportRate1)->isSelected());
+}
+
+// A wheel notch over the effect list, focused or not, writes nothing, as the arrow keys.
+void TestLighting::wheelDoesNotStepThroughTheEffects() {
+    Fixture f;
+    QVERIFY(f.started);
+    f.openPanel();
+    QTRY_VERIFY(f.panel->isOpen());
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    auto* list = f.control<QComboBox>(control::kEffectList);
+    const int before = list->currentIndex();
+    f.vkbd.clearTrace();
+    for (const QPoint angle : {QPoint(0, -120), QPoint(0, 120), QPoint(0, -120)}) {
+        QWheelEvent wheel(QPointF(5, 5), list->mapToGlobal(QPointF(5, 5)), QPoint(), angle,
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list, &wheel);
+    }
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    QCOMPARE(list->currentIndex(), before);
+    QVERIFY(transactions(f.vkbd).empty());
+}
+
+// The RGB boxes show the effect's colour; Return, or leaving the box, sets the typed colour
+// as the colour button would: multi-colour off, then the colour, in one transaction.
+void TestLighting::rgbBoxesSetTheColour() {
+    Fixture f;
+    QVERIFY(f.started);
+    f.openPanel();
+    QTRY_VERIFY(f.panel->isOpen());
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    std::array<QLineEdit*, 3> rgb = {f.control<QLineEdit>(1208), f.control<QLineEdit>(1209),
+                                     f.control<QLineEdit>(1210)};
+    const Colour shown = f.h.window->context().lighting.state().mainColour;
+    QCOMPARE(rgb[0]->text(), QString::number(redOf(shown)));
+    QCOMPARE(rgb[2]->text(), QString::number(blueOf(shown)));
+
+    f.h.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.h.window.get()));
+    const std::uint8_t green = greenOf(shown), blue = blueOf(shown);
+    f.vkbd.clearTrace();
+    rgb[0]->setFocus();
+    rgb[0]->selectAll();
+    QTest::keyClicks(rgb[0], "16");
+    QTest::keyClick(rgb[0], Qt::Key_Return);
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    std::vector<Transaction> sent = transactions(f.vkbd);
+    QCOMPARE(sent.size(), std::size_t{1});
+    QCOMPARE(sent[0], (Transaction{{kWriteParam, 4, {0}}, {kWriteParam, 5, {16, green, blue}}}));
+    QCOMPARE(f.control<ColourPickerButton>(control::kMainColour)->colour(),
+             QColor(16, green, blue));
+
+    // Leaving a box sets it too; leaving one unchanged, or with no number in it, sends nothing.
+    f.vkbd.clearTrace();
+    rgb[1]->setFocus();
+    rgb[1]->selectAll();
+    QTest::keyClicks(rgb[1], "32");
+    rgb[2]->setFocus();
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    rgb[1]->setFocus();
+    rgb[2]->setFocus();
+    rgb[2]->selectAll();
+    QTest::keyClicks(rgb[2], "x");
+    rgb[0]->setFocus();
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    sent = transactions(f.vkbd);
+    QCOMPARE(sent.size(), std::size_t{1});
+    QCOMPARE(sent[0].back(), (Write{kWriteParam, 5, {16, 32, blue}}));
+    QCOMPARE(f.h.window->context().lighting.state().mainColour, makeColour(16, 32, blue));
+
+    // The user-mode list takes names as long as the file gives back whole.
+    f.selectEffect(20);
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    QLineEdit* name = f.control<QComboBox>(control::kUserModeList)->lineEdit();
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QString(kMaxUserModeNameChars + 3, 'm'));
+    const int mode = f.control<QComboBox>(control::kUserModeList)->currentIndex();
+    QCOMPARE(name->text().size(), qsizetype(kMaxUserModeNameChars));
+    QCOMPARE(
+        QString::fromStdString(
+            f.userModes(f.h.app->keyboard.selectedProfile).names()[static_cast<std::size_t>(mode)]),
+        name->text());
 }
 
 QTEST_MAIN(TestLighting)

@@ -12,6 +12,7 @@
 #include "core/device/Commands.h"
 #include "core/device/DeviceLink.h"
 #include "core/device/DeviceResult.h"
+#include "core/device/KeyboardLock.h"
 #include "core/device/MainWindowPort.h"
 #include "core/keys/ControlIds.h"
 #include "core/keys/KeyAssignmentLayer.h"
@@ -27,6 +28,7 @@
 #include "gui/mainwindow/PrivateMessages.h"
 #include "gui/mainwindow/TransactionRunner.h"
 #include "gui/widgets/CPngButton.h"
+#include "nexlink/common/DeviceSelectors.h"
 #include "support/IsolatedEnvironment.h"
 #include "support/ProgramRun.h"
 #include "support/VkbdProcess.h"
@@ -92,6 +94,7 @@ class TestMainWindow : public QObject {
     void wrongTagsAreIgnored();
     void applyWritesAndKeysShowTheAssignment();
     void applyKeepsTheWindowResponsiveAndRunsOnce();
+    void applyWaitsForAnotherHolderOfTheKeyboard();
     void readsRunOffTheWindowsThread_data();
     void readsRunOffTheWindowsThread();
     void failedProfileSwitchSaysSoAndShowsTheKeyboard();
@@ -284,6 +287,38 @@ void TestMainWindow::applyKeepsTheWindowResponsiveAndRunsOnce() {
     QVERIFY(ticks > 0);  // the window went on handling events meanwhile
     QVERIFY(sawBusy && sawProgress);
     QVERIFY(!h.window->runner().busy() && h.window->controls().progressPicture()->isHidden());
+    QCOMPARE(countRequests(vkbd, Command::BeginConfig), 1);
+}
+
+// Another program holds the keyboard (its lock file): Apply waits for it off the window's
+// thread, sends nothing meanwhile, and runs once the other lets go.
+void TestMainWindow::applyWaitsForAnotherHolderOfTheKeyboard() {
+    IsolatedEnvironment env;
+    VkbdProcess vkbd(env.root());
+    MainWindowHarness h;
+    QVERIFY(h.start(true).ok);
+    assignAtoB(*h.window, *h.app);
+    vkbd.clearTrace();
+
+    // A lock file opened apart is another holder to flock, as another process's would be.
+    const DeviceSelectors ids = DeviceSelectors::fromEnvironment();
+    KeyboardLock other(KeyboardLock::pathFor(ids.config.vendorId, ids.config.productId));
+    QVERIFY(other.sharedWithOtherProcesses());
+    other.lock();
+    bool held = true;
+    int ticks = 0, requestsWhileHeld = -1;
+    QTimer probe;
+    connect(&probe, &QTimer::timeout, [&] {
+        if (!held || ++ticks < 20 || !h.window->runner().busy()) return;
+        requestsWhileHeld = static_cast<int>(vkbd.trace().size());
+        other.unlock();
+        held = false;
+    });
+    probe.start(5);
+    h.window->onCommand(control::kApply);
+    probe.stop();
+    if (held) other.unlock();
+    QCOMPARE(requestsWhileHeld, 0);  // the window ticked on; nothing reached the keyboard
     QCOMPARE(countRequests(vkbd, Command::BeginConfig), 1);
 }
 

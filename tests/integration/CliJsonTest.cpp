@@ -135,6 +135,13 @@ TEST_F(CliJsonTest, BadJsonIsRefusedWithThePlaceAndNoFile) {
         {"delay over 40000",
          edited([](Json& d) { d["macros"][0]["actions"][1]["delayMs"] = 40001; }),
          "/macros/0/actions/1/delayMs: is 40001; it must be 0..40000"},
+        {"delay not a whole number of tens",
+         edited([](Json& d) { d["macros"][0]["actions"][1]["delayMs"] = 1234; }),
+         "/macros/0/actions/1/delayMs: is 1234; delays are whole tens of milliseconds (1234 "
+         "would play as 1230)"},
+        {"a key plays a macro the file does not hold",
+         edited([](Json& d) { d["macros"].erase(98); }),  // the one numbered 2
+         "/profiles/1/keys/4/value: plays macro 2, which the file does not hold"},
         {"key code outside the table",
          edited([](Json& d) { d["profiles"][0]["keys"][1]["value"] = 0x7FF; }),
          "/profiles/0/keys/1/value: 2047 is not the code of a key"},

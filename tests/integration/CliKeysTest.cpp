@@ -113,10 +113,13 @@ TEST_F(CliKeysTest, BadKeyCommandsChangeNothing) {
         {{"key", "Nope", "default"}, 2, "KEY: \"Nope\" is not the name of a key"},
         {{"key", "0x999", "default"}, 2, "KEY: \"0x999\" is not the code of a key"},
         {{"key", "A", "frob"}, 2, "ACTION: \"frob\" is not an action"},
-        {{"key", "A", "media", "18"}, 2, "ACTION: media must be 0..17"},
         {{"key", "A", "mouse", "wheel"}, 2, "mouse needs left, right, middle, up or down"},
         {{"key", "A", "key", "G2"}, 2, "is a macro key"},
-        {{"key", "A", "macro", "Swap", "0"}, 2, "REPEAT must be 1..255"},
+        // Keys the keyboard cannot send would go dead; a key without a position in the
+        // keyboard's default layer (vkbd gives bank B's G15 none) cannot be assigned at all.
+        {{"key", "A", "key", "Power"}, 2, "the keyboard cannot send Power"},
+        {{"key", "F1", "key", "Sleep"}, 2, "the keyboard cannot send Sleep"},
+        {{"key", "G15", "key", "B"}, 1, "has no position in the keyboard's key map"},
         {{"key", "A", "default", "now"}, 2, "default takes no value"},
         {{"key", "A", "macro", "Missing"}, 1, "no macro named \"Missing\""},
         {{"macros", "remove", "Missing"}, 1, "no macro named \"Missing\""},
@@ -129,6 +132,111 @@ TEST_F(CliKeysTest, BadKeyCommandsChangeNothing) {
         EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
         EXPECT_EQ(framesSent(), 0);
     }
+    // The usage line shows ACTION as the words it is.
+    EXPECT_NE(cli({"key", "A"}).output.find("Usage: tessera-cli key [OPTIONS] KEY ACTION...\n"),
+              std::string::npos);
+}
+
+// Every number a command takes is read one way: decimal, or hexadecimal after 0x. What a
+// command reports is what the keyboard then holds (read back by a second command).
+TEST_F(CliKeysTest, EveryNumberIsReadOneWay) {
+    struct Accepted {
+        std::vector<std::string> args;
+        std::string line;
+        std::vector<std::string> readBack;
+        std::string held;
+    };
+    const Accepted accepted[] = {
+        {{"lighting", "brightness", "0x3"}, "brightness: 3", {"lighting"}, "brightness: 3"},
+        {{"lighting", "speed", "0x01"}, "speed: 1", {"lighting"}, "speed: 1"},
+        {{"lighting", "choice", "0x2"}, "choice: 2", {"lighting"}, "choice: 2"},
+        {{"lighting", "effect", "0x05"}, "effect: 5", {"lighting"}, "effect: 5"},
+        {{"report-rate", "0x2"}, "report-rate: 2", {"lighting"}, "report-rate: 2"},
+        {{"--profile", "0x2", "lighting", "brightness", "004"},
+         "brightness: 4",
+         {"--profile", "2", "lighting"},
+         "brightness: 4"},
+        {{"user-mode", "0x3"}, "user-mode: 3", {}, {}},
+        {{"key", "0x01E", "key", "B"}, "A: key B", {"profiles"}, "A: key B"},
+        {{"key", "A", "media", "0x7"}, "A: media Mute", {"profiles"}, "A: media Mute"},
+        {{"key", "A", "function", "0xA"}, "A: keyboard function", {"profiles"}, "A: keyboard"},
+        {{"key", "A", "macro", "Swap", "0x10"}, "repeat 16", {"macros"}, "repeat 16"},
+        {{"profile", "0x1"}, "active-profile: 1", {"profile"}, "active-profile: 1"},
+        {{"profile", "00"}, "active-profile: 0", {"profile"}, "active-profile: 0"},
+    };
+    for (const Accepted& c : accepted) {
+        SCOPED_TRACE(c.line);
+        const CtlResult result = cli(c.args);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_NE(result.output.find(c.line), std::string::npos) << result.output;
+        if (c.readBack.empty()) continue;
+        const CtlResult held = cli(c.readBack);
+        EXPECT_NE(held.output.find(c.held), std::string::npos) << held.output;
+    }
+
+    struct Refused {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Refused refused[] = {
+        {{"lighting", "brightness", "3x"}, "\"3x\" is not a number 0..4"},
+        {{"lighting", "brightness", "5"}, "\"5\" is not a number 0..4"},
+        {{"lighting", "brightness", "4294967296"}, "is not a number 0..4"},
+        {{"lighting", "speed", "-1"}, "\"-1\" is not a number 0..4"},
+        {{"lighting", "speed", "+1"}, "\"+1\" is not a number 0..4"},
+        {{"lighting", "speed", " 1"}, "is not a number 0..4"},
+        {{"lighting", "speed", "1.0"}, "\"1.0\" is not a number 0..4"},
+        {{"lighting", "choice", "0x4"}, "\"0x4\" is not a number 0..3"},
+        {{"lighting", "effect", "0"}, "\"0\" is not a number 1..255"},
+        {{"lighting", "effect", "0x"}, "\"0x\" is not a number 1..255"},
+        {{"report-rate", "0xG"}, "\"0xG\" is not a number 0..3"},
+        {{"user-mode", "10"}, "\"10\" is not a number 0..9"},
+        {{"--profile", "3", "lighting"}, "\"3\" is not a number 0..2"},
+        {{"profile", "0x3"}, "\"0x3\" is not a number 0..2"},
+        {{"key", "A", "media", "18"}, "media: \"18\" is not a number 0..17"},
+        {{"key", "A", "function", "0xB"}, "function: \"0xB\" is not a number 0..10"},
+        {{"key", "A", "macro", "Swap", "0"}, "REPEAT: \"0\" is not a number 1..255"},
+        {{"key", "A", "macro", "Swap", "256"}, "REPEAT: \"256\" is not a number 1..255"},
+        {{"key", "0x10000", "default"}, "\"0x10000\" is not the code of a key"},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.message);
+        vkbd->clearTrace();
+        const CtlResult result = cli(c.args);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+        EXPECT_EQ(framesSent(), 0);
+    }
+}
+
+// Two macros of one name: a command naming it picks neither and lists both.
+TEST_F(CliKeysTest, DuplicateMacroNamesAreRefused) {
+    auto seed = std::make_unique<WorkingProfile>();
+    for (std::uint16_t n = 1; n <= 3; ++n) {
+        MacroRecord macro;
+        macro.name = n == 2 ? u"twin" : u"Twin";
+        macro.number = n;
+        macro.actions = {{50, 0x01E, 0}, {50, 0x01E, 1}};
+        seed->macros.push_back(macro);
+    }
+    const std::string path = env.dir().file("twins.tpf");
+    ASSERT_TRUE(SaveWorkingProfile(*seed, path));
+    ASSERT_EQ(cli({"restore", path}).exitCode, 0);
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"key", "A", "macro", "Twin"}, "more than one macro is named \"Twin\" (numbers 1, 3)"},
+        {{"macros", "remove", "TWIN"},
+         "more than one macro is named \"TWIN\" in other letter cases (numbers 1, 2, 3)"},
+    };
+    for (const auto& [args, message] : cases) {
+        SCOPED_TRACE(message);
+        vkbd->clearTrace();
+        const CtlResult result = cli(args);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.output.find(message), std::string::npos) << result.output;
+        EXPECT_EQ(framesSent(), 0);
+    }
+    // The one spelled "twin" is found.
+    EXPECT_EQ(cli({"key", "A", "macro", "twin"}).exitCode, 0);
 }
 
 TEST_F(CliKeysTest, MacrosListAndRemoveResetTheKeysThatPlayedIt) {
@@ -182,6 +290,15 @@ TEST_F(CliKeysTest, DamagedMacroAreaIsNeverOverwrittenUnasked) {
         ASSERT_EQ(cmdWriteMacro(*link, stream.data(), static_cast<std::uint32_t>(stream.size())),
                   kDeviceOk);
         ASSERT_EQ(cmdEndConfig(*link), kDeviceOk);
+    }
+    // Listing says the macros are unknown rather than counting none.
+    for (const char* command : {"macros", "profiles"}) {
+        SCOPED_TRACE(command);
+        const CtlResult listed = cli({command});
+        EXPECT_EQ(listed.exitCode, 1);
+        EXPECT_NE(listed.output.find("macro area could not be read"), std::string::npos)
+            << listed.output;
+        EXPECT_EQ(listed.output.find("macros: 0"), std::string::npos) << listed.output;
     }
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"key", "A", "key", "B"},

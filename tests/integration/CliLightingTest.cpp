@@ -14,6 +14,11 @@
 namespace tessera::test {
 namespace {
 
+// What a command says on stderr after sending key colours, which it cannot read back.
+const std::string kColoursUnchecked =
+    "tessera-cli: note: the keyboard cannot give its key colours back, so they were sent but "
+    "not checked\n";
+
 class CliLightingTest : public DeviceLinkFixture {
   protected:
     CtlResult cli(std::vector<std::string> args) const {
@@ -77,6 +82,37 @@ TEST_F(CliLightingTest, OutputSaysWhatWasSentAndInJson) {
     EXPECT_EQ(profile, nlohmann::json::parse(R"({"activeProfile": 1, "windowProfile": 2})"));
 }
 
+// The direction by the words the panel's pictures show: left and right, up and down for
+// effect 12, outward and inward for effect 18; the output names it as the effect does.
+TEST_F(CliLightingTest, DirectionWordsOfEachEffect) {
+    struct Case {
+        int effect;
+        std::string word;
+        std::string shown;
+        int direction;  // byte 3
+    };
+    const Case cases[] = {
+        {1, "right", "right", 0x00},    {1, "left", "left", 0xFF},
+        {12, "down", "down", 0x00},     {12, "up", "up", 0xFF},
+        {18, "inward", "inward", 0x00}, {18, "outward", "outward", 0xFF},
+        {12, "right", "down", 0x00},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        ASSERT_EQ(cli({"lighting", "effect", std::to_string(c.effect)}).exitCode, 0);
+        const CtlResult result = cli({"lighting", "direction", c.word});
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_EQ(result.output.find("direction: " + c.shown), 0u) << result.output;
+        const auto lighting = nlohmann::json::parse(cli({"lighting", "--json"}).output);
+        EXPECT_EQ(lighting["direction"], c.shown);
+    }
+    const CtlResult bad = cli({"lighting", "direction", "sideways"});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.output.find("up, down for effect 12; outward, inward for effect 18"),
+              std::string::npos)
+        << bad.output;
+}
+
 TEST_F(CliLightingTest, PaintAndUserModeNames) {
     const CtlResult early = cli({"paint", "A", "ff0000"});
     EXPECT_EQ(early.exitCode, 1);
@@ -89,7 +125,7 @@ TEST_F(CliLightingTest, PaintAndUserModeNames) {
     vkbd->clearTrace();
     const CtlResult painted = cli({"paint", "a", "FF0000"});
     ASSERT_EQ(painted.exitCode, 0) << painted.output;
-    EXPECT_EQ(painted.output, "paint: a ff0000\n");
+    EXPECT_EQ(painted.output, kColoursUnchecked + "paint: a ff0000\n");
     std::vector<TraceLine> colourWrites;
     for (TraceLine& line : requests()) {
         if (line.command() == static_cast<int>(Command::WriteColors)) colourWrites.push_back(line);
@@ -113,6 +149,9 @@ TEST_F(CliLightingTest, PaintAndUserModeNames) {
         {{"paint", "A", "red"}, "is not a colour RRGGBB"},
         {{"paint", "G1", "ff0000"}, "has no colour of its own"},
         {{"user-mode", "3", "--name", "two\nlines"}, "a mode's name is one line"},
+        // The file gives back 259 characters; a longer name is refused before anything.
+        {{"user-mode", "3", "--name", std::string(260, 'n')},
+         "a mode's name is at most 259 characters"},
     };
     for (const Bad& b : bad) {
         vkbd->clearTrace();
@@ -122,9 +161,15 @@ TEST_F(CliLightingTest, PaintAndUserModeNames) {
         EXPECT_TRUE(requests().empty());
     }
 
+    EXPECT_EQ(UserModeFile::ofProfile(paths, 0).names()[3].find("nnn"), std::string::npos);
+    const std::string longest(259, 'n');
+    const CtlResult atLimit = cli({"user-mode", "4", "--name", longest});
+    EXPECT_EQ(atLimit.exitCode, 0) << atLimit.output;
+    EXPECT_EQ(UserModeFile::ofProfile(paths, 0).names()[4], longest);
+
     const CtlResult renamed = cli({"--profile", "2", "user-mode", "3", "--name", "Evening"});
     ASSERT_EQ(renamed.exitCode, 0) << renamed.output;
-    EXPECT_EQ(renamed.output, "user-mode: 3 Evening\n");
+    EXPECT_EQ(renamed.output, kColoursUnchecked + "user-mode: 3 Evening\n");
     EXPECT_EQ(UserModeFile::ofProfile(paths, 2).names()[3], "Evening");
     EXPECT_EQ(UserModeFile::ofProfile(paths, 2).presentMode(), 3);
 }

@@ -152,6 +152,16 @@ TEST_F(CliProfileFilesTest, CheckRefusesDamagedFilesWithTheReason) {
         {"text offset outside the string area",
          [&](Bytes& b) { le::put32(&b[64 + 0x20 * 16 + 4], le::u32(&b[16]) + 2); },
          "outside the string area"},
+        // What the keyboard would get otherwise than the file says, with its place.
+        {"a key plays a macro the file does not hold",
+         [](Bytes& b) { le::put32(&b[64 + 0x1E * 16 + 4], 5); },
+         ": profile 1, key A: the key plays a macro the file does not hold"},
+        {"a repeat count of 0", [](Bytes& b) { b[32832 + 16512 + 500] = 0; },
+         ": macro 2 \"Combo\": the macro's repeat count is 0"},
+        {"4,000,000 ms", [](Bytes& b) { le::put32(&b[32832 + 512], 4000000); },
+         ": macro 1 \"Swap\", action 1: the action's delay is above 40000 ms"},
+        {"50,000 ms", [](Bytes& b) { le::put32(&b[32832 + 16512 + 512 + 2 * 8], 50000); },
+         ": macro 2 \"Combo\", action 3: the action's delay is above 40000 ms"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

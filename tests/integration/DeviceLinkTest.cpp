@@ -1,3 +1,9 @@
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
 #include <future>
 #include <numeric>
 
@@ -5,6 +11,7 @@
 #include "core/device/Commands.h"
 #include "core/device/DeviceResult.h"
 #include "core/device/HidReport.h"
+#include "nexlink/SimWire.h"
 
 namespace tessera::test {
 namespace {
@@ -107,6 +114,41 @@ TEST_F(DeviceLinkTest, LateReplyIsTakenByTheRetry) {
         std::count_if(trace.begin(), trace.end(), [](const TraceLine& l) { return l.kind == '<'; });
     EXPECT_EQ(requests().size(), 2u);
     EXPECT_EQ(replies, 1) << "returned with the first reply, before the retry's own";
+}
+
+// Another program that takes no lock reads the last chunk of layer 0 while the link waits
+// (late) for its first chunk: every client receives every reply, and that one names the same
+// command. Only the offset tells it apart; it must not fill the link's chunk.
+TEST_F(DeviceLinkTest, AReplyForAnotherPlaceOfTheAreaIsNotTaken) {
+    const int other = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, vkbd->socketPath().c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::connect(other, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const auto sendFrame = [other](simwire::FrameType type, const std::uint8_t* data,
+                                   std::size_t size) {
+        const auto frame = simwire::encodeFrame(type, data, size);
+        return ::send(other, frame.data(), frame.size(), MSG_NOSIGNAL) ==
+               static_cast<ssize_t>(frame.size());
+    };
+    ASSERT_TRUE(sendFrame(simwire::FrameType::Hello, nullptr, 0));
+
+    std::uint8_t expected[kLayerBytes];
+    ASSERT_EQ(cmdReadKeymap(*link, expected, 0), kDeviceOk);
+    vkbd->clearTrace();
+    ASSERT_EQ(vkbd->ctl({"late", "384", "1"}).exitCode, 0);  // 900 ms, within the wait
+    std::uint8_t layer[kLayerBytes] = {};
+    auto reading = std::async(std::launch::async, [&] { return cmdReadKeymap(*link, layer, 0); });
+    ASSERT_TRUE(vkbd->waitForTrace([](const std::vector<TraceLine>& lines) {
+        return std::any_of(lines.begin(), lines.end(), [](const TraceLine& l) {
+            return l.kind == '>' && l.command() == static_cast<int>(Command::ReadKeymap);
+        });
+    }));
+    const ReportBytes lastChunk = request(Command::ReadKeymap, 42, 336).encode();
+    ASSERT_TRUE(sendFrame(simwire::FrameType::Report, lastChunk.data(), lastChunk.size()));
+    EXPECT_EQ(reading.get(), kDeviceOk);
+    EXPECT_TRUE(std::equal(std::begin(layer), std::end(layer), std::begin(expected)));
+    ::close(other);
 }
 
 TEST_F(DeviceLinkTest, LayersMoveInSevenChunksAndLayerThreeSendsNothing) {

@@ -77,6 +77,28 @@ TEST_F(LightingWritesTest, EachControlWritesItsFieldOfTheSelectedProfile) {
     }
 }
 
+// Reading a sent transaction back: it holds; another client changed one of its fields
+// meanwhile; the keyboard refuses the read. Only the fields it wrote count.
+TEST_F(LightingWritesTest, SentFieldsAreReadBackToCheckThem) {
+    state.selectedProfile = 1;
+    const LightingTransaction sent =
+        LightingTransaction().param(1, {3}).param(5, {0x10, 0x20, 0x30}).param(5, {0x40});
+    ASSERT_EQ(sent.send(*link), kDeviceOk);
+    EXPECT_EQ(sent.verify(*link), WriteCheck::Holds);
+    writeRaw(42 + 2, {4});  // a field it did not write
+    EXPECT_EQ(sent.verify(*link), WriteCheck::Holds);
+    writeRaw(42 + 6, {0x21});
+    EXPECT_EQ(sent.verify(*link), WriteCheck::Differs);
+    // Every request of the check, each attempt, answered with status 0xFF.
+    ASSERT_EQ(vkbd->ctl({"status", "ff", "20"}).exitCode, 0);
+    EXPECT_EQ(sent.verify(*link), WriteCheck::Unreadable);
+    vkbd->ctl({"clear-faults"});
+    // Colour writes cannot be read back: nothing is read for them.
+    vkbd->clearTrace();
+    EXPECT_EQ(LightingTransaction().colours(5, {1, 2, 3}).verify(*link), WriteCheck::Holds);
+    EXPECT_TRUE(requests().empty());
+}
+
 TEST_F(LightingWritesTest, EffectNineteenSendsNothing) {
     LightingState lighting;
     EXPECT_EQ(LightingPanelModel(lighting).selectEffect(19).send(*link), kDeviceOk);
@@ -245,11 +267,19 @@ TEST_F(LightingCliTest, CommandsWriteOneTransactionEach) {
     CtlResult result = cli({"--profile", "1", "lighting", "color", "ff8000"});
     ASSERT_EQ(result.exitCode, 0) << result.output;
     std::vector<TraceLine> sent = requests();
-    ASSERT_GE(sent.size(), 4u);
-    EXPECT_EQ(sent[sent.size() - 4].command(), kBegin);
-    EXPECT_EQ(offsetOf(sent[sent.size() - 3]), 46);
-    EXPECT_EQ(payload(sent[sent.size() - 2]), (std::vector<std::uint8_t>{0xFF, 0x80, 0x00}));
-    EXPECT_EQ(sent.back().command(), kEnd);
+    // The write's frame, then the frame that reads the record back.
+    const auto first = std::find_if(sent.begin(), sent.end(),
+                                    [](const TraceLine& l) { return l.command() == kWriteParam; });
+    ASSERT_GE(first - sent.begin(), 1);
+    ASSERT_GE(sent.end() - first, 6);
+    EXPECT_EQ(first[-1].command(), kBegin);
+    EXPECT_EQ(offsetOf(first[0]), 46);
+    EXPECT_EQ(payload(first[1]), (std::vector<std::uint8_t>{0xFF, 0x80, 0x00}));
+    EXPECT_EQ(first[2].command(), kEnd);
+    EXPECT_EQ(first[3].command(), kBegin);
+    EXPECT_EQ(first[4].command(), kReadParam);
+    EXPECT_EQ(offsetOf(first[4]), 42);
+    EXPECT_EQ(first[5].command(), kEnd);
 
     result = cli({"--profile", "1", "lighting"});
     ASSERT_EQ(result.exitCode, 0) << result.output;
@@ -277,7 +307,7 @@ TEST_F(LightingCliTest, BadArgumentsAreUsageErrorsWithoutTraffic) {
         {"lighting", "brightness", "5"},
         {"lighting", "brightness"},
         {"lighting", "speed", "x"},
-        {"lighting", "direction", "up"},
+        {"lighting", "direction", "sideways"},
         {"lighting", "color", "12345"},
         {"lighting", "color", "gg0000"},
         {"lighting", "multicolor", "1"},

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/device/AccessSum.h"
+#include "core/device/Commands.h"
 #include "core/device/ConnectionRead.h"
 #include "core/device/DeviceResult.h"
 #include "core/device/HidReport.h"
@@ -42,6 +43,23 @@ CurrentLink& currentLink() {
     return current;
 }
 
+// Commands that address a place in an area: the keyboard echoes the offset in its reply.
+bool echoesOffset(std::uint8_t command) {
+    switch (static_cast<Command>(command)) {
+        case Command::ReadParam:
+        case Command::WriteParam:
+        case Command::ReadKeymap:
+        case Command::WriteKeymap:
+        case Command::ReadMacro:
+        case Command::WriteMacro:
+        case Command::ReadDefaultKeymap:
+        case Command::WriteColors:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Notification memory: little-endian, 8-byte pointers, read byte-wise.
 const std::uint8_t* readPointer(const std::uint8_t* at) {
     std::uint64_t value = 0;
@@ -56,6 +74,7 @@ DeviceLink::DeviceLink(const NexlinkApi& api, KeyboardState& keyboard,
     : api_(api),
       keyboard_(keyboard),
       selectors_(selectors),
+      sequenceLock_(KeyboardLock::pathFor(selectors.config.vendorId, selectors.config.productId)),
       replySlot_(std::make_unique<ReplySlot>()),
       stateIcon_(kTrayIconNoKeyboard),
       presenceWorker_(std::make_unique<SerialWorker>()),
@@ -135,8 +154,8 @@ int DeviceLink::queryDeviceCount() {
     return count > 0 ? count : 0;
 }
 
-std::unique_lock<std::recursive_mutex> DeviceLink::lockSequence() {
-    return std::unique_lock<std::recursive_mutex>(sequenceMutex_);
+std::unique_lock<KeyboardLock> DeviceLink::lockSequence() {
+    return std::unique_lock<KeyboardLock>(sequenceLock_);
 }
 
 int DeviceLink::sendAndWait(const std::uint8_t* request, std::size_t length, std::uint8_t* reply,
@@ -169,9 +188,12 @@ int DeviceLink::sendAndWait(const std::uint8_t* request, std::size_t length, std
             replySlot_->waitUntil(std::chrono::steady_clock::now() + kReplyWait);
         replySlot_->disarm();
 
-        // A reply naming another command counts as no reply.
+        // A reply naming another command, or another place of the area, counts as no reply:
+        // it answers someone else (every process with the keyboard open receives every reply).
         const bool matches =
-            answer.captured && answer.headLength > 3 && answer.head[3] == report[3];
+            answer.captured && answer.headLength > 3 && answer.head[3] == report[3] &&
+            (!echoesOffset(report[3]) ||
+             (answer.headLength > 6 && answer.head[5] == report[5] && answer.head[6] == report[6]));
         const bool errorStatus =
             matches && answer.headLength > 7 &&
             (answer.head[7] == kStatusBadRequest || answer.head[7] == kStatusRejected);

@@ -8,11 +8,13 @@
 // destructor clears. A second link while one exists is a programming error: the process
 // ends with a message.
 //
-// Threads: sendAndWait may be called from any thread; one transaction is outstanding at a
-// time (each holds the sequence lock). Hold lockSequence() around a whole framed sequence (begin
-// ... end) so that no other thread's reports come in between; every command takes it again for
-// itself. Presence changes are handled one after the other, in arrival order, on a worker thread;
-// the G-key bank switch and the busy tray icon on a second one, so the library's
+// Threads and processes: sendAndWait may be called from any thread; one transaction is
+// outstanding at a time, across every process that talks to this keyboard (each holds the
+// keyboard's lock, see KeyboardLock). Hold lockSequence() around a whole framed sequence (begin
+// ... end) so that no other thread's or process's reports come in between; every command
+// takes it again for itself. Never from the window's thread: another process may hold the
+// lock for a whole write. Presence changes are handled one after the other, in arrival order, on a
+// worker thread; the G-key bank switch and the busy tray icon on a second one, so the library's
 // notification thread never waits for the window. The destructor stops and joins both.
 
 #include <array>
@@ -23,6 +25,7 @@
 #include <memory>
 #include <mutex>
 
+#include "core/device/KeyboardLock.h"
 #include "core/device/KeyboardState.h"
 #include "core/device/NexlinkApi.h"
 #include "nexlink/common/DeviceSelectors.h"
@@ -64,12 +67,14 @@ class DeviceLink {
     // Sends one report (padded with zeros or cut to 64 bytes) and waits for the matching
     // reply: 1 reply received (reply bytes copied, *received set), 0 no keyboard, -1 the
     // library refused the report, -2 three attempts of 1000 ms without a matching reply.
+    // A reply matches when it names the request's command and, for a command that addresses
+    // an area, its offset.
     // A reply with status 0xFF or 0xFE is retried; after the third it is returned with 1.
     int sendAndWait(const std::uint8_t* request, std::size_t length, std::uint8_t* reply,
                     std::uint32_t capacity, std::uint32_t* received);
 
     KeyboardState& keyboard() { return keyboard_; }
-    std::unique_lock<std::recursive_mutex> lockSequence();
+    std::unique_lock<KeyboardLock> lockSequence();
 
     // Sends the lock-LED report {5, 2 | bank} to the keyboard.
     void writeLockLeds();
@@ -106,7 +111,7 @@ class DeviceLink {
     std::uint32_t ctrlUnitId_ = 0;
     std::uint32_t ledUnitId_ = 0;
 
-    std::recursive_mutex sequenceMutex_;
+    KeyboardLock sequenceLock_;
     std::unique_ptr<ReplySlot> replySlot_;
 
     mutable std::mutex ledMutex_;

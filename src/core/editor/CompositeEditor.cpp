@@ -4,6 +4,7 @@
 #include <charconv>
 #include <utility>
 
+#include "core/editor/KeyAssignmentStore.h"
 #include "core/keys/KeyCodes.h"
 #include "core/keys/TextFormat.h"
 #include "core/lang/LanguageTables.h"
@@ -209,7 +210,9 @@ KeyEventDisposition CompositeEditor::onKeyEvent(const RecorderKeyEvent& event,
     if (!open_) return KeyEventDisposition::PassOn;
     if (page() == EditorPage::SingleKey) {
         const CaptureOutcome outcome = captureKeyEvent(event, !pointerMode_);
-        if (outcome.captured) {
+        if (outcome.captured && !keyCanBeSent(*outcome.captured)) {
+            services_.prompter.showMessage("KEY_ERR_CANNOT_SEND");
+        } else if (outcome.captured) {
             capturedKey_ = *outcome.captured;
             pointerMode_ = false;
             pageKind_ = KIND_KEY;
@@ -508,14 +511,18 @@ EditorApplyResult CompositeEditor::apply() {
             break;
     }
     const std::size_t index = entryIndex(target_.profile, target_.slot);
-    // A launch-program or text entry left as it was keeps its text.
-    if (kind != KIND_PROGRAM && kind != KIND_TEXT) working.releaseSlot(index);
-    KeyEntry& entry = working.entries[index];
-    entry.kind = kind;
-    entry.aux = aux;
-    entry.value = value;
-    pageKind_ = kind;
+    const KeyEntry& entry = working.entries[index];
+    const bool changed = entry.kind != kind || entry.aux != aux || entry.value != value;
     dirty_ = false;
+    if (changed && target_.defaultLayer &&
+        !slotHasLayerPosition(target_.slot, *target_.defaultLayer)) {
+        // The keyboard has nowhere to put it: storing it would report an assignment that
+        // never reaches the keyboard.
+        services_.prompter.showMessage("KEY_ERR_NO_PLACE");
+        return result;
+    }
+    storeKeyAssignment(working, index, kind, aux, value);
+    pageKind_ = kind;
     return result;
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/keys/KeyAssignmentLayer.h"
 #include "core/keys/KeyEntry.h"
 #include "core/keys/KeyTables.h"
 #include "core/macros/MacroRecord.h"
@@ -54,6 +55,9 @@ struct EditorTarget {
     int controlId = 0;       // the main-window button that opened the editor
     bool macroOnly = false;  // opened for G9 or the macro button: macros only
     int profile = 0;         // the active on-board profile 0..2, whose entry is edited
+    // The keyboard's default layer, when it has reported one: a key it gives no position
+    // cannot be assigned.
+    std::optional<LayerBytes> defaultLayer;
 };
 
 // What an apply changed beyond the edited key: entries whose macro vanished (or is new)
@@ -97,7 +101,8 @@ class CompositeEditor {
     void setFunctionItem(int item);
 
     // ---- key events of the editor's window (capture on the single-key page, recording on
-    // the macro page). Swallow: the window must not react to the event.
+    // the macro page). Swallow: the window must not react to the event. A captured key the
+    // keyboard cannot send (Power, Sleep, Copy ...) is refused with "KEY_ERR_CANNOT_SEND".
     KeyEventDisposition onKeyEvent(const RecorderKeyEvent& event, std::uint64_t nowMs);
 
     // ---- macro list
@@ -137,6 +142,8 @@ class CompositeEditor {
     bool recording() const { return recorder_.recording(); }
     // Returns whether it records afterwards; refused (false) while no macro is selected.
     bool toggleRecording(std::uint64_t nowMs);
+    // A cell of the action list is about to be edited: what is typed there is no macro.
+    void stopRecording() { recorder_.stop(); }
     int recordDelayMode() const { return recorder_.recordDelayMode(); }
     // The check box: switches between 1 and 0 and stores the choice at once.
     void toggleRecordDelay();
@@ -145,6 +152,8 @@ class CompositeEditor {
 
     // Stores the key's entry and the macro list into the working profile (under its lock)
     // and clears dirty. The caller then sets the pending changes and refreshes the buttons.
+    // A changed entry for a key the keyboard's default layer has no position for is refused
+    // with "KEY_ERR_NO_PLACE"; the macros are stored all the same.
     EditorApplyResult apply();
 
   private:

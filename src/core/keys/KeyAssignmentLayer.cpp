@@ -37,6 +37,18 @@ LayerEntry layerEntryOfKey(KeyCode code) {
     return {kEntryKeyboard, kKeyboardSubKey, device};
 }
 
+bool keyCanBeSent(KeyCode code) {
+    return layerEntryOfKey(code) != LayerEntry{kEntryKeyboard, kKeyboardSubKey, 0};
+}
+
+bool slotHasLayerPosition(KeySlot slot, const LayerBytes& defaultLayer) {
+    if (slot == kNoSlot) return false;
+    for (int position = 0; position < kLayerPositions; ++position) {
+        if (slotOfCode(keyOfEntry(layerEntryAt(defaultLayer, position))) == slot) return true;
+    }
+    return false;
+}
+
 namespace {
 
 std::uint8_t macroIndexOf(std::uint32_t number, std::span<const std::uint16_t> macroNumbers) {

@@ -51,6 +51,15 @@ LayerEntry layerEntryOfKey(KeyCode code);
 // The key code an entry stands for (default entries and macro actions); 0 for none.
 KeyCode keyOfEntry(LayerEntry entry);
 
+// Whether the keyboard can send the key when another key is assigned to it: a modifier, a
+// mouse function or a key with a keyboard-page code. Power, Sleep, Copy and the other keys
+// without one would be written as 02 02 00, a dead key.
+bool keyCanBeSent(KeyCode code);
+
+// Whether the default layer gives the key of `slot` a position, so that an assignment to it
+// reaches the keyboard at all.
+bool slotHasLayerPosition(KeySlot slot, const LayerBytes& defaultLayer);
+
 namespace detail {
 
 struct DefaultLayerRow {

@@ -12,6 +12,13 @@ namespace tessera {
 
 class DeviceLink;
 
+// What reading a sent transaction's fields back found.
+enum class WriteCheck {
+    Holds,       // every parameter field written holds the written bytes
+    Differs,     // the keyboard holds something else in at least one of them
+    Unreadable,  // the fields could not be read back
+};
+
 struct AreaWrite {
     enum class Area { Parameters, Colours };
     Area area = Area::Parameters;
@@ -35,6 +42,11 @@ class LightingTransaction {
     // Sends the frame for KeyboardState::selectedProfile. Every write is attempted even when an
     // earlier command failed; the result is 1 or the first failing command's result.
     int send(DeviceLink& link) const;
+    // Reads the selected profile's record back and compares the parameter fields written
+    // (the last write to a byte counts). Colour writes cannot be read back: the keyboard has
+    // no command for it, so they are not part of the check.
+    WriteCheck verify(DeviceLink& link) const;
+    bool writesColours() const;
 
   private:
     std::vector<AreaWrite> writes_;

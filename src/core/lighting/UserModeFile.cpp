@@ -52,7 +52,7 @@ bool UserModeFile::setPresentMode(int mode) {
 std::array<std::string, kUserModeCount> UserModeFile::names() const {
     std::array<std::string, kUserModeCount> result;
     for (int i = 0; i < kUserModeCount; ++i) {
-        result[i] = iniRead(path_, kNameSection, std::to_string(i), "0");
+        result[i] = iniRead(path_, kNameSection, std::to_string(i), "0", kMaxUserModeNameChars + 1);
     }
     return result;
 }

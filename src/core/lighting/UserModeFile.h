@@ -6,6 +6,7 @@
 // file is always the truth.
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,9 @@ namespace tessera {
 struct PathTable;
 
 inline constexpr int kUserModeCount = 10;
+// The longest mode name the file gives back whole, in characters: the panel's list and the
+// command line refuse longer ones up front.
+inline constexpr std::size_t kMaxUserModeNameChars = 259;
 
 struct UserModeSettings {
     int tool = 0;  // 0 paint colour, 1 base colour; other values paint nothing

@@ -59,13 +59,16 @@ KeyEventDisposition MacroRecorder::onKeyEvent(const RecorderKeyEvent& event, std
                                               std::vector<MacroAction>& actions,
                                               std::optional<std::size_t>& selected) {
     if (!recording_) return KeyEventDisposition::PassOn;
-    if (event.virtualKey == kVkLeftWindows || event.virtualKey == kVkRightWindows) {
-        const KeyCode key = event.virtualKey == kVkLeftWindows ? kLeftWindows : kRightWindows;
-        return onWindowsKey(event, key, nowMs, actions, selected);
-    }
-    const KeyCode key = keyOfEvent(event.virtualKey, event.keyData);
+    const bool windowsKey =
+        event.virtualKey == kVkLeftWindows || event.virtualKey == kVkRightWindows;
+    const KeyCode key = windowsKey
+                            ? (event.virtualKey == kVkLeftWindows ? kLeftWindows : kRightWindows)
+                            : keyOfEvent(event.virtualKey, event.keyData);
     if (key == kNoKey || isMediaKey(key)) return KeyEventDisposition::PassOn;
-    if (!event.isRelease && event.isAutoRepeat) return KeyEventDisposition::Swallow;
+    // A held key repeats its press and, on this desktop, its release too: neither is a
+    // real event; only the first press and the final release are.
+    if (event.isAutoRepeat) return KeyEventDisposition::Swallow;
+    if (windowsKey) return onWindowsKey(event, key, nowMs, actions, selected);
 
     // These keys count from their release only, whether or not the press was seen.
     if (isReleaseOnly(key)) {
@@ -83,8 +86,7 @@ KeyEventDisposition MacroRecorder::onWindowsKey(const RecorderKeyEvent& event, K
                                                 std::vector<MacroAction>& actions,
                                                 std::optional<std::size_t>& selected) {
     // A held Windows key repeats its press; only the first one counts.
-    const bool isNew =
-        event.isRelease || (event.virtualKey != lastWindowsKey_ && !event.isAutoRepeat);
+    const bool isNew = event.isRelease || event.virtualKey != lastWindowsKey_;
     lastWindowsKey_ = event.isRelease ? 0 : event.virtualKey;
     if (!isNew) return KeyEventDisposition::Swallow;
     const std::uint64_t pause = nowMs >= lastEventTick_ ? nowMs - lastEventTick_ : 0;

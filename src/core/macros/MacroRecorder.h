@@ -18,7 +18,9 @@ struct RecorderKeyEvent {
     std::uint32_t virtualKey = 0;
     std::uint32_t keyData = 0;  // scan code in bits 16..23, extended flag in bit 24
     bool isRelease = false;
-    bool isAutoRepeat = false;  // a press while the key is already down
+    // Repeated by the desktop while the key is held: a press, or a release followed by
+    // another press (Qt repeats both).
+    bool isAutoRepeat = false;
 };
 
 enum class KeyEventDisposition {

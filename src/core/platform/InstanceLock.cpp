@@ -8,7 +8,6 @@
 
 #include "core/platform/FileIo.h"
 #include "core/platform/ProcessLookup.h"
-#include "core/platform/UserFolders.h"
 
 namespace tessera {
 
@@ -22,7 +21,8 @@ InstanceLock::~InstanceLock() {
 
 std::string InstanceLock::defaultPath() {
     const std::string folder = instanceFolder();
-    if (UserFolders::runtimeDir().empty()) makeFolders(folder);
+    // The per-user folder, where there is no runtime folder, may not exist yet.
+    makeFolders(folder);
     return folder + "PX73M41D.lock";
 }
 
@@ -43,6 +43,7 @@ bool InstanceLock::tryAcquire() {
             fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         } while (fd_ < 0 && errno == EINTR);
         usable_ = fd_ >= 0;
+        openError_ = usable_ ? 0 : errno;
         if (!usable_) return false;
     }
     int result;

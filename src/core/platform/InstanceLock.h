@@ -1,9 +1,9 @@
 #pragma once
 // Keeps the program to one running instance per user: an advisory lock (flock) on
 // $XDG_RUNTIME_DIR/PX73M41D.lock, or on the per-user folder's PX73M41D.lock when there is
-// no runtime folder. The kernel drops the lock when its holder ends, however it ends.
-// The holder writes its pid into the file, so that a second start finds it (see
-// findRunningInstance).
+// no runtime folder or it can be neither made nor written (see instanceFolder). The kernel drops
+// the lock when its holder ends, however it ends. The holder writes its pid into the file, so that
+// a second start finds it (see findRunningInstance).
 
 #include <string>
 
@@ -29,6 +29,8 @@ class InstanceLock {
     bool held() const { return held_; }
     // False when the last tryAcquire() could not open the lock file at all.
     bool lockFileUsable() const { return usable_; }
+    // Why it could not be opened (an errno value); 0 when it could.
+    int openError() const { return openError_; }
     bool pidRecorded() const { return pidRecorded_; }
     void release();
 
@@ -39,6 +41,7 @@ class InstanceLock {
     int fd_ = -1;
     bool held_ = false;
     bool usable_ = true;
+    int openError_ = 0;
     bool pidRecorded_ = false;
 };
 

@@ -1,12 +1,16 @@
 #include "core/platform/ProcessLookup.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "core/platform/FileIo.h"
 #include "core/platform/UserFolders.h"
 
 namespace tessera {
@@ -64,12 +68,43 @@ bool holdsFlock(int pid, ino_t inode) {
 }  // namespace
 
 std::string instanceFolder() {
-    std::string folder = UserFolders::runtimeDir();
-    return folder.empty() ? UserFolders::programData() : folder;
+    // A runtime folder that is named but missing would leave the lock file unopenable, and
+    // every start would run as if it were the only one. It is made, private, as the toolkit
+    // makes it as soon as it starts anyway: choosing the per-user folder while it may still
+    // appear would split the instances between two folders. One that cannot be made or
+    // written leaves the per-user folder, for every process alike.
+    const std::string runtime = UserFolders::runtimeDir();
+    if (runtime.empty()) return UserFolders::programData();
+    struct stat info {};
+    if (::stat(runtime.c_str(), &info) != 0 && makeFolders(runtime)) ::chmod(runtime.c_str(), 0700);
+    return ::access(runtime.c_str(), W_OK | X_OK) == 0 ? runtime : UserFolders::programData();
 }
 
 std::string instanceSocketPath(int pid) {
     return instanceFolder() + "tessera-" + std::to_string(pid) + ".sock";
+}
+
+int removeStaleInstanceSockets() {
+    const std::string folder = instanceFolder();
+    std::error_code error;
+    int removed = 0;
+    for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = item.path().filename().string();
+        constexpr std::string_view prefix = "tessera-", suffix = ".sock";
+        if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) ||
+            !name.ends_with(suffix)) {
+            continue;
+        }
+        const std::string_view digits(name.data() + prefix.size(),
+                                      name.size() - prefix.size() - suffix.size());
+        int pid = 0;
+        const auto [end, parsed] = std::from_chars(digits.begin(), digits.end(), pid);
+        if (parsed != std::errc() || end != digits.end() || pid <= 0) continue;
+        if (!item.is_socket(error)) continue;
+        if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        if (std::filesystem::remove(item.path(), error)) ++removed;
+    }
+    return removed;
 }
 
 std::optional<RunningInstance> findRunningInstance(std::string_view exeName,

@@ -8,13 +8,18 @@
 
 namespace tessera {
 
-// The folder of the instance's lock and socket: $XDG_RUNTIME_DIR, or the per-user folder
-// when there is no runtime folder. Ends with '/'.
+// The folder of the instance's lock and socket, and of the keyboard's lock: $XDG_RUNTIME_DIR
+// (made, mode 0700, when it is named but missing), or the per-user folder when there is no
+// runtime folder or it can be neither made nor written. Ends with '/'.
 std::string instanceFolder();
 
 // The Unix socket on which the instance with this process id takes its messages:
 // instanceFolder() + "tessera-<pid>.sock".
 std::string instanceSocketPath(int pid);
+
+// Removes the instance sockets in instanceFolder() whose process no longer runs (a program
+// that was killed cannot remove its own). Returns how many were removed.
+int removeStaleInstanceSockets();
 
 struct RunningInstance {
     int pid = 0;

@@ -13,6 +13,8 @@
 #include "core/macros/MacroStream.h"
 #include "core/platform/FileIo.h"
 #include "core/platform/LittleEndian.h"
+#include "core/platform/TextConversion.h"
+#include "core/profiles/ActiveProfile.h"
 
 namespace tessera {
 
@@ -73,6 +75,43 @@ ProfileFileProblem contentProblem(std::span<const std::uint8_t> bytes,
     return ProfileFileProblem::None;
 }
 
+// What the keyboard would get otherwise than the file says: a repeat count of 0, a delay
+// beyond what the stream's 12 bits hold (it would wrap), a key playing a macro that is not
+// there (it would play the first). Only the three on-board profiles' keys reach the keyboard.
+ProfileFileCheck keyboardProblem(std::span<const std::uint8_t> bytes,
+                                 const ProfileFileHeader& header) {
+    std::vector<std::uint16_t> numbers;
+    for (std::size_t i = 0; i < header.macroCount; ++i) {
+        const MacroRecord macro = MacroRecord::decode(recordBytes(bytes, i));
+        ProfileFilePlace place;
+        place.macro = static_cast<int>(i) + 1;
+        place.macroName = utf16ToUtf8(macro.name);
+        if (macro.cycles == 0) return {0, ProfileFileProblem::ZeroRepeat, place};
+        for (std::size_t a = 0; a < macro.actions.size(); ++a) {
+            if (macro.actions[a].delay > kMaxMacroDelayMs) {
+                place.action = static_cast<int>(a) + 1;
+                return {0, ProfileFileProblem::DelayTooLong, place};
+            }
+        }
+        numbers.push_back(macro.number);
+    }
+    for (int profile = 0; profile < kOnboardProfiles; ++profile) {
+        for (int slot = 0; slot < kKeyEntriesPerBlock; ++slot) {
+            const auto index = static_cast<std::size_t>(profile * kKeyEntriesPerBlock + slot);
+            const KeyEntry entry = KeyEntry::decode(entryBytes(bytes, index));
+            if (entry.kind != KIND_MACRO ||
+                std::find(numbers.begin(), numbers.end(), entry.value) != numbers.end()) {
+                continue;
+            }
+            ProfileFilePlace place;
+            place.profile = profile;
+            place.slot = slot;
+            return {0, ProfileFileProblem::MacroNotInFile, place};
+        }
+    }
+    return {1, ProfileFileProblem::None, {}};
+}
+
 ProfileFileProblem headerProblem(const ProfileFileHeader& h,
                                  std::span<const std::uint8_t, kProfileHeaderBytes> raw) {
     using P = ProfileFileProblem;
@@ -90,7 +129,7 @@ ProfileFileProblem headerProblem(const ProfileFileHeader& h,
 }
 
 ProfileFileCheck formatError(ProfileFileProblem problem) {
-    return {0, problem};
+    return {0, problem, {}};
 }
 
 }  // namespace
@@ -141,8 +180,26 @@ std::string_view describeProfileFileProblem(ProfileFileProblem problem) {
             return "a text offset points outside the string area";
         case P::TextUnterminated:
             return "a text has no terminator inside the string area";
+        case P::ZeroRepeat:
+            return "the macro's repeat count is 0 (the keyboard takes 1..255)";
+        case P::DelayTooLong:
+            return "the action's delay is above 40000 ms, the longest the keyboard holds";
+        case P::MacroNotInFile:
+            return "the key plays a macro the file does not hold";
     }
     return "unknown problem";
+}
+
+std::string describeProfileFilePlace(const ProfileFilePlace& place, std::string_view slotName) {
+    if (place.profile >= 0) {
+        return "profile " + std::to_string(place.profile + 1) + ", key " +
+               (slotName.empty() ? "slot " + std::to_string(place.slot) : std::string(slotName));
+    }
+    if (place.macro < 0) return {};
+    std::string text = "macro " + std::to_string(place.macro);
+    if (!place.macroName.empty()) text += " \"" + place.macroName + "\"";
+    if (place.action >= 0) text += ", action " + std::to_string(place.action);
+    return text;
 }
 
 ProfileFileCheck checkProfileBytes(std::span<const std::uint8_t> bytes) {
@@ -157,7 +214,7 @@ ProfileFileCheck checkProfileBytes(std::span<const std::uint8_t> bytes) {
     if (const auto problem = contentProblem(bytes, header); problem != ProfileFileProblem::None) {
         return formatError(problem);
     }
-    return {1, ProfileFileProblem::None};
+    return keyboardProblem(bytes, header);
 }
 
 ProfileFileCheck CheckProfileFile(const std::string& path) {
@@ -167,20 +224,20 @@ ProfileFileCheck CheckProfileFile(const std::string& path) {
 
 ProfileFileCheck CheckProfileFile(const std::string& path, std::vector<std::uint8_t>& content) {
     content.clear();
-    if (!fileExists(path)) return {0, ProfileFileProblem::Missing};
+    if (!fileExists(path)) return {0, ProfileFileProblem::Missing, {}};
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) return {-2, ProfileFileProblem::CannotOpen};
+    if (error) return {-2, ProfileFileProblem::CannotOpen, {}};
     if (size < kProfileImageBytes || size >= kMaxFileSize) {
-        return {0, ProfileFileProblem::UnusableSize};
+        return {0, ProfileFileProblem::UnusableSize, {}};
     }
     std::optional<std::vector<std::uint8_t>> bytes;
     try {
         bytes = readWholeFile(path);
     } catch (const std::bad_alloc&) {
-        return {-3, ProfileFileProblem::OutOfMemory};
+        return {-3, ProfileFileProblem::OutOfMemory, {}};
     }
-    if (!bytes) return {-2, ProfileFileProblem::CannotOpen};
+    if (!bytes) return {-2, ProfileFileProblem::CannotOpen, {}};
     content = std::move(*bytes);
     return checkProfileBytes(content);
 }

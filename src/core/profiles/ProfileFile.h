@@ -47,6 +47,19 @@ enum class ProfileFileProblem {
     TooManyActions,         // a macro record with more than 2000 actions
     TextOutsideStringArea,  // a text offset points past the string area
     TextUnterminated,       // a text has no terminating zero inside the string area
+    // What the keyboard cannot hold as the file says it (it would play something else):
+    ZeroRepeat,      // a macro with a repeat count of 0
+    DelayTooLong,    // a macro action waits longer than 40000 ms
+    MacroNotInFile,  // a key of an on-board profile plays a macro the file does not hold
+};
+
+// Where in the file a problem lies; -1 where it does not apply.
+struct ProfileFilePlace {
+    int profile = -1;  // on-board profile 0..2 of a key
+    int slot = -1;     // its key slot
+    int macro = -1;    // macro record 1..100, in file order
+    int action = -1;   // action 1..2000 of that macro
+    std::string macroName;
 };
 
 struct ProfileFileCheck {
@@ -54,6 +67,7 @@ struct ProfileFileCheck {
     // memory. Callers treat a result above 0 as valid.
     int result = 0;
     ProfileFileProblem problem = ProfileFileProblem::None;
+    ProfileFilePlace place;
 
     bool valid() const { return result > 0; }
     // Format errors are shown with "PROFILE_FORMAT_ERROR" (the path as its "%s"); a
@@ -63,6 +77,9 @@ struct ProfileFileCheck {
 
 // A short English reason for the command-line tool ("valid" for None).
 std::string_view describeProfileFileProblem(ProfileFileProblem problem);
+// The place in English, "profile 2, key KEY" or "macro 3 \"Copy\", action 12", where KEY is
+// `slotName` of the slot ("slot N" when that is empty); empty when the place is not known.
+std::string describeProfileFilePlace(const ProfileFilePlace& place, std::string_view slotName);
 
 ProfileFileCheck CheckProfileFile(const std::string& path);
 // The same, handing back the content it checked (empty when the file could not be read), so

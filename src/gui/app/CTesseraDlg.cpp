@@ -196,6 +196,8 @@ void CTesseraDlg::startInstanceServer() {
             return dispatch(m.message, m.wParam, m.lParam);
         },
         this);
+    // Those of killed programs are left behind: nobody else would ever remove them.
+    removeStaleInstanceSockets();
     server_->listen(QString::fromStdString(instanceSocketPath(static_cast<int>(getpid()))));
 }
 

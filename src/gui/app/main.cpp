@@ -101,8 +101,14 @@ int main(int argc, char** argv) {
     }
 
     // One running instance: a second start asks the first to open its window.
-    if (!app.instanceLock.tryAcquire() && app.instanceLock.lockFileUsable() &&
-        notifyRunningInstance(app, msg::kOpen, msg::kOpenTag)) {
+    const bool alone = app.instanceLock.tryAcquire();
+    if (!alone && !app.instanceLock.lockFileUsable()) {
+        // Without the lock nothing keeps a second instance off the same keyboard.
+        std::fprintf(stderr, "tessera: cannot open the instance lock file %s (%s); not starting\n",
+                     app.instanceLock.path().c_str(), std::strerror(app.instanceLock.openError()));
+        return 1;
+    }
+    if (!alone && notifyRunningInstance(app, msg::kOpen, msg::kOpenTag)) {
         std::fprintf(stderr, "tessera: already running; asked it to open its window\n");
         return 0;
     }

@@ -9,11 +9,20 @@
 
 namespace tessera {
 
-ActionCellDelegate::ActionCellDelegate(const LanguageTables& lang, QObject* parent)
-    : QStyledItemDelegate(parent), lang_(lang) {}
+namespace {
+
+// The combo box's item when the editor opened: choosing it again is no choice.
+const char* const kStartItem = "startItem";
+
+}  // namespace
+
+ActionCellDelegate::ActionCellDelegate(const LanguageTables& lang,
+                                       std::function<void()> editStarting, QObject* parent)
+    : QStyledItemDelegate(parent), lang_(lang), editStarting_(std::move(editStarting)) {}
 
 QWidget* ActionCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                           const QModelIndex& index) const {
+    if (editStarting_) editStarting_();
     switch (index.column()) {
         case ActionListModel::KeyColumn: {
             auto* keys = new QComboBox(parent);
@@ -44,8 +53,17 @@ void ActionCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index
     const QVariant current = index.column() == ActionListModel::KeyColumn
                                  ? index.data(ActionListModel::kListCodeRole)
                                  : index.data(Qt::EditRole);
-    const int at = combo->findData(current);
-    combo->setCurrentIndex(at < 0 ? 0 : at);
+    int at = combo->findData(current);
+    if (at < 0) {
+        // A mouse or multimedia key has no place in the key-choice list: it heads the list
+        // under its own name (once), so the editor starts on it.
+        if (combo->itemData(0).isValid()) {
+            combo->insertItem(0, index.data(Qt::DisplayRole).toString());
+        }
+        at = 0;
+    }
+    combo->setCurrentIndex(at);
+    combo->setProperty(kStartItem, at);
 }
 
 void ActionCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
@@ -53,6 +71,7 @@ void ActionCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         model->setData(index, line->text(), Qt::EditRole);
     } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        if (combo->currentIndex() == combo->property(kStartItem).toInt()) return;
         model->setData(index, combo->currentData(), Qt::EditRole);
     }
 }

@@ -1,9 +1,11 @@
 #pragma once
 // In-place editors of the key editor's action list: the key-choice list (list codes
 // 0..105 by name) for the key column, "↓" / "  ↑" for the direction, and a text field for
-// the delay, whose limits the editor model checks when the value is stored.
+// the delay, whose limits the editor model checks when the value is stored. A cell editor
+// starts on the action's own value, and closing it without a choice changes nothing.
 
 #include <QStyledItemDelegate>
+#include <functional>
 
 namespace tessera {
 
@@ -12,7 +14,9 @@ class LanguageTables;
 class ActionCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
   public:
-    ActionCellDelegate(const LanguageTables& lang, QObject* parent);
+    // `editStarting` runs before a cell editor opens (recording must stop first).
+    ActionCellDelegate(const LanguageTables& lang, std::function<void()> editStarting,
+                       QObject* parent);
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
@@ -22,6 +26,7 @@ class ActionCellDelegate : public QStyledItemDelegate {
 
   private:
     const LanguageTables& lang_;
+    std::function<void()> editStarting_;
 };
 
 }  // namespace tessera

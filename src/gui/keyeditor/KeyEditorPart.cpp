@@ -81,7 +81,8 @@ bool KeyEditorPart::open(int controlId) {
     open_ = 1;
     pressed_ = context_.controls.button(controlId);
     if (pressed_) pressed_->setDown(true);
-    dialog_->openFor(EditorTarget{slot, controlId, keyControl == kG9Control, profile});
+    dialog_->openFor(EditorTarget{slot, controlId, keyControl == kG9Control, profile,
+                                  context_.app.keyboard.defaultLayer()});
     return true;
 }
 

@@ -238,7 +238,13 @@ void Tessera_DlgComposite::placeControls() {
     actions_ = addControl<QTableView>(kActionList, QStringLiteral("FUNC_MACRO_LIST2"));
     actionModel_ = new ActionListModel(model_, lang_, this);
     actions_->setModel(actionModel_);
-    actions_->setItemDelegate(new ActionCellDelegate(lang_, this));
+    actions_->setItemDelegate(new ActionCellDelegate(
+        lang_,
+        [this] {
+            model_.stopRecording();
+            refreshRecording();
+        },
+        this));
     actions_->setSelectionBehavior(QAbstractItemView::SelectRows);
     actions_->setSelectionMode(QAbstractItemView::SingleSelection);
     actions_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
@@ -299,7 +305,6 @@ QString Tessera_DlgComposite::text(const char* key) const {
 
 void Tessera_DlgComposite::applyLanguage(int index) {
     languageIndex_ = index;
-    setWindowTitle(text("KEY_SETTING_TISHI"));
     for (const auto& [id, key] : kCaptions) buttons_[id]->setText(text(key));
     buttons_[kClear]->setToolTip(text("COMPOSITE_PROMPT_CLEAR"));
     buttons_[kOnScreenKeyboard]->setToolTip(text("COMPOSITE_PROMPT_OSK"));
@@ -534,7 +539,9 @@ void Tessera_DlgComposite::refreshPage() {
                                                 {kPageMedia, EditorPage::Media},
                                                 {kPageFunction, EditorPage::Function}};
     for (const auto& [id, p] : pages) buttons_[id]->setSelected(p == page);
-    hint_->setText(text(macroOnly ? "MACRO_EDIT_TISHI" : "KEY_SETTING_TISHI"));
+    const QString hint = text(macroOnly ? "MACRO_EDIT_TISHI" : "KEY_SETTING_TISHI");
+    hint_->setText(hint);
+    setWindowTitle(hint);
 
     const bool pointer = model_.pointerMode();
     keyboardMode_->setChecked(!pointer);

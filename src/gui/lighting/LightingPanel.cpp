@@ -3,9 +3,11 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 
 #include "core/device/DeviceLink.h"
@@ -20,6 +22,7 @@
 #include "core/lighting/LightingPanelModel.h"
 #include "core/lighting/LightingPanelView.h"
 #include "core/lighting/LightingRestore.h"
+#include "core/lighting/UserModeFile.h"
 #include "core/platform/PathTable.h"
 #include "core/profiles/ProfileContext.h"
 #include "core/profiles/ProfileManager.h"
@@ -76,6 +79,11 @@ QColor toQColor(Colour c) {
 Colour fromQColor(const QColor& c) {
     return makeColour(static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
                       static_cast<std::uint8_t>(c.blue()));
+}
+
+// The reactive effects show the reactive colour button instead of the main one.
+bool showsReactiveColour(int effect) {
+    return isPanelControlVisible(kReactiveColour, true, effect);
 }
 
 // Every picture the panel shows, loaded once.
@@ -158,6 +166,7 @@ void LightingPanel::createControls() {
 
     effects_ = add<QComboBox>(kEffectList, "CONTROL_XGcombox");
     effects_->setStyleSheet(kFieldStyle);
+    effects_->installEventFilter(this);
     connect(effects_, &QComboBox::currentIndexChanged, this, &LightingPanel::onEffectChosen);
 
     addLabel(kBrightnessLabel, "CONTROL_LightStatic", QStringLiteral("亮度"));
@@ -216,6 +225,7 @@ void LightingPanel::createControls() {
     userModes_->setEditable(true);
     userModes_->setInsertPolicy(QComboBox::NoInsert);
     userModes_->setStyleSheet(kFieldStyle);
+    userModes_->lineEdit()->setMaxLength(static_cast<int>(kMaxUserModeNameChars));
     connect(userModes_, &QComboBox::activated, this, &LightingPanel::onUserModeChosen);
     connect(userModes_->lineEdit(), &QLineEdit::textEdited, this, &LightingPanel::onUserModeEdited);
 
@@ -228,6 +238,10 @@ void LightingPanel::createControls() {
         edit->setPlaceholderText(QStringLiteral("RGB").mid(i, 1));
         connect(edit, &QLineEdit::textChanged, this,
                 [this, edit](const QString& text) { onRgbEdited(edit, text); });
+        // Return or leaving the box sets the colour the effect shows. The window swallows
+        // Return as a key press, so the box's filter takes it as it is announced.
+        connect(edit, &QLineEdit::editingFinished, this, &LightingPanel::onRgbEntered);
+        edit->installEventFilter(this);
         rgb_[static_cast<std::size_t>(i)] = edit;
     }
 
@@ -332,41 +346,58 @@ void LightingPanel::run(std::function<void()> work, std::function<void()> done) 
 
 void LightingPanel::send(LightingTransaction transaction) {
     if (transaction.empty()) return;
+    ++writesSent_;
     DeviceLink& link = context_.link;
     auto shared = std::make_shared<LightingTransaction>(std::move(transaction));
     run([&link, shared] { shared->send(link); }, {});
 }
 
-void LightingPanel::readAndRefresh(std::function<void(LightingBlock&, KeyColourModel&)> read) {
+void LightingPanel::readAndRefresh(std::function<void(LightingBlock&, KeyColourModel&)> read,
+                                   bool readsUserModes) {
     // The read fills copies on the worker; the window's state changes only on its own thread.
     auto block = std::make_shared<LightingBlock>(context_.lighting);
     auto colours = std::make_shared<KeyColourModel>(context_.colours);
+    const std::uint64_t writesBefore = writesSent_;
     run([block, colours, read] { read(*block, *colours); },
-        [this, block, colours] {
+        [this, block, colours, readsUserModes, writesBefore] {
             const bool wasOpen = isOpen();
             context_.lighting = *block;
-            context_.colours = *colours;
+            if (readsUserModes) {
+                context_.colours = *colours;
+                userModesProfile_ = profile();
+            }
             preview_.restartPreview();
             refresh();
             if (isOpen() != wasOpen) setOpen(isOpen());
             emit refreshed();
+            // A control was used while the read was under way: its write went out after the
+            // read, so what was read is stale. Read again behind that write.
+            if (writesSent_ != writesBefore) reread();
         });
 }
 
 void LightingPanel::readOnArrival() {
     DeviceLink& link = context_.link;
     const std::string file = context_.app.paths.userIni;
-    readAndRefresh([&link, file](LightingBlock& block, KeyColourModel& colours) {
-        readLightingOnArrival(link, block, colours, file);
-    });
+    readAndRefresh(
+        [&link, file](LightingBlock& block, KeyColourModel& colours) {
+            readLightingOnArrival(link, block, colours, file);
+        },
+        true);
 }
 
 void LightingPanel::reread() {
+    // The keyboard's own profile key switched profiles: the panel turns to the new profile
+    // as a profile button does, user modes included.
+    if (userModesProfile_ >= 0 && profile() != userModesProfile_) {
+        turnToProfile(profile());
+        return;
+    }
     DeviceLink& link = context_.link;
     const std::string file = context_.app.paths.userIni;
-    readAndRefresh([&link, file](LightingBlock& block, KeyColourModel&) {
-        rereadLighting(link, block, file);
-    });
+    readAndRefresh(
+        [&link, file](LightingBlock& block, KeyColourModel&) { rereadLighting(link, block, file); },
+        false);
 }
 
 void LightingPanel::turnToProfile(int profile) {
@@ -374,13 +405,15 @@ void LightingPanel::turnToProfile(int profile) {
     DeviceLink& link = context_.link;
     if (isOpen()) setOpen(false);
     const std::string file = context_.app.paths.userIni;
-    readAndRefresh([&link, file, profile](LightingBlock& block, KeyColourModel& colours) {
-        // Writes queued before this one still go to the profile they were made on.
-        link.keyboard().selectedProfile = profile;
-        if (rereadLighting(link, block, file) != 0 || !block.supportsUserModes()) return;
-        colours.loadUserModeNames(profile);
-        colours.loadUserMode(profile).send(link);
-    });
+    readAndRefresh(
+        [&link, file, profile](LightingBlock& block, KeyColourModel& colours) {
+            // Writes queued before this one still go to the profile they were made on.
+            link.keyboard().selectedProfile = profile;
+            if (rereadLighting(link, block, file) != 0 || !block.supportsUserModes()) return;
+            colours.loadUserModeNames(profile);
+            colours.loadUserMode(profile).send(link);
+        },
+        true);
 }
 
 void LightingPanel::restoreDefaults() {
@@ -447,6 +480,7 @@ void LightingPanel::refresh() {
         context_.lighting.state().colourChoice = 0;
     }
     show(switch_, view.panelSwitchPicture);
+    showRgb(rgbColour());
     applyVisibility();
     if (view.paintKeysFromPage) paintKeyButtons();
 }
@@ -599,6 +633,13 @@ bool LightingPanel::eventFilter(QObject* watched, QEvent* event) {
     // a hide only stops the preview and reads nothing else.
     if (watched == window_ && event->type() == QEvent::Hide) previewTimer_.stop();
     if (watched == window_ && event->type() == QEvent::Show) updatePreviewTimer();
+    // As the arrow keys, the wheel does not step through the effects: each notch would write.
+    if (watched == effects_ && event->type() == QEvent::Wheel) return true;
+    if (event->type() == QEvent::ShortcutOverride &&
+        std::find(rgb_.begin(), rgb_.end(), watched) != rgb_.end()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) onRgbEntered();
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -649,6 +690,7 @@ void LightingPanel::onEffectChosen(int listIndex) {
     if (context_.lighting.state().effect == kUserDefinedEffect) paintKeyButtons();
     preview_.restartPreview();
     send(std::move(transaction));
+    showRgb(rgbColour());
     applyVisibility();
 }
 
@@ -676,6 +718,7 @@ void LightingPanel::onMainColour(Colour colour) {
     send(LightingPanelModel(context_.lighting.state()).onMainColourChosen(colour));
     reactiveColour_->setColour(toQColor(colour));
     show(multiColour_, multiColourPicture(false));
+    showRgb(rgbColour());
     preview_.restartPreview();
 }
 
@@ -684,6 +727,7 @@ void LightingPanel::onReactiveColour(Colour colour) {
     mainColour_->setColour(toQColor(colour));
     show(multiColour_, multiColourPicture(false));
     show(reactiveMultiColour_, multiColourPicture(false));
+    showRgb(rgbColour());
     preview_.restartPreview();
 }
 
@@ -730,6 +774,7 @@ void LightingPanel::applyFlipView(int flip) {
 
 void LightingPanel::onPaintColour(Colour colour) {
     context_.colours.setPaintColour(profile(), colour);
+    showRgb(rgbColour());
 }
 
 void LightingPanel::onBaseColour(Colour colour) {
@@ -770,6 +815,50 @@ void LightingPanel::onRgbEdited(QLineEdit* edit, const QString& text) {
     if (shown != text) {
         const QSignalBlocker quiet(edit);
         edit->setText(shown);
+    }
+}
+
+Colour LightingPanel::rgbColour() const {
+    const LightingState& state = context_.lighting.state();
+    if (state.effect == kUserDefinedEffect) return context_.colours.settings().paintColour;
+    return showsReactiveColour(state.effect) ? state.reactiveColour : state.mainColour;
+}
+
+void LightingPanel::showRgb(Colour colour) {
+    const std::array<std::uint8_t, 3> parts = {redOf(colour), greenOf(colour), blueOf(colour)};
+    for (std::size_t i = 0; i < rgb_.size(); ++i) {
+        if (rgb_[i]->hasFocus()) continue;  // the user is typing there
+        const QSignalBlocker quiet(rgb_[i]);
+        rgb_[i]->setText(QString::number(parts[i]));
+    }
+}
+
+void LightingPanel::onRgbEntered() {
+    // Only what the user typed counts, and only numbers: a box left with other text, or a
+    // box hidden with the panel, sends nothing.
+    if (std::none_of(rgb_.begin(), rgb_.end(), [](QLineEdit* e) { return e->isModified(); })) {
+        return;
+    }
+    std::array<std::uint8_t, 3> parts{};
+    for (std::size_t i = 0; i < rgb_.size(); ++i) {
+        const std::optional<int> value = clampRgbEntry(rgb_[i]->text().toStdString());
+        if (!value) return;
+        parts[i] = static_cast<std::uint8_t>(*value);
+    }
+    for (QLineEdit* edit : rgb_) edit->setModified(false);
+    const Colour colour = makeColour(parts[0], parts[1], parts[2]);
+    if (colour == rgbColour()) return;
+    // As a colour chosen on the button the effect shows.
+    const int effect = context_.lighting.state().effect;
+    if (effect == kUserDefinedEffect) {
+        paintColour_->setColour(toQColor(colour));
+        onPaintColour(colour);
+    } else if (showsReactiveColour(effect)) {
+        reactiveColour_->setColour(toQColor(colour));
+        onReactiveColour(colour);
+    } else {
+        mainColour_->setColour(toQColor(colour));
+        onMainColour(colour);
     }
 }
 

@@ -96,8 +96,10 @@ class LightingPanel : public QObject {
     void run(std::function<void()> work, std::function<void()> done);
     // Sends `transaction` to the selected profile; nothing for an empty one.
     void send(LightingTransaction transaction);
-    // Reads the keyboard's lighting into a copy off the window's thread and takes it over.
-    void readAndRefresh(std::function<void(LightingBlock&, KeyColourModel&)> read);
+    // Reads the keyboard's lighting into a copy off the window's thread and takes it over;
+    // the user modes too when the read loads them.
+    void readAndRefresh(std::function<void(LightingBlock&, KeyColourModel&)> read,
+                        bool readsUserModes);
     void setOpen(bool open);
     void applyVisibility();
     void placeDirection();
@@ -127,6 +129,11 @@ class LightingPanel : public QObject {
     void onUserModeChosen(int index);
     void onUserModeEdited(const QString& text);
     void onRgbEdited(QLineEdit* edit, const QString& text);
+    void onRgbEntered();
+    // The colour the RGB boxes stand for: the paint colour in the user-defined effect, the
+    // reactive colour in the reactive effects, the main colour otherwise.
+    Colour rgbColour() const;
+    void showRgb(Colour colour);
 
     MainWindowContext& context_;
     QObject* window_;  // the main window, compared only: it outlives the context
@@ -162,6 +169,11 @@ class LightingPanel : public QObject {
     std::array<KeyButtonPanel::KeyLight, EffectPreview::kPaintedButtons> previewLights_{};
     QTimer previewTimer_;
     bool keysCleared_ = false;  // the last preview tick left the key buttons without colour
+    // Counts the writes sent; a read that saw one queued behind it is stale.
+    std::uint64_t writesSent_ = 0;
+    // The profile whose user modes the panel holds, set when a read that loads them ends;
+    // -1 before the keyboard's first arrival.
+    int userModesProfile_ = -1;
 };
 
 }  // namespace tessera

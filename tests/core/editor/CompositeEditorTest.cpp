@@ -71,7 +71,7 @@ class CompositeEditorTest : public ::testing::Test {
         entry(slot).value = value;
     }
     void open(KeySlot slot = kSlotA, bool macroOnly = false) {
-        editor->open(EditorTarget{slot, 1058, macroOnly, kProfile});
+        editor->open(EditorTarget{slot, 1058, macroOnly, kProfile, {}});
     }
     std::string storedDelayMode() const {
         return settings.getString("PROFILES", "MacroRecordDelay", "absent");

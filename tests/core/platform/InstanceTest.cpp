@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,9 +80,22 @@ TEST(InstanceLock, IsFreedWhenTheHoldingProcessEnds) {
 
 TEST(InstanceLock, UsesThePerUserFolderWithoutARuntimeFolder) {
     ScratchFolder scratch;
+    // Unset, or named where no folder can be made (a lock file there could not be opened).
+    const std::string blocker = scratch.write("file", "not a folder");
+    for (const std::optional<std::string>& runtime :
+         {std::optional<std::string>(), std::optional(blocker + "/run")}) {
+        scratch.setEnv("XDG_RUNTIME_DIR", runtime);
+        EXPECT_EQ(InstanceLock::defaultPath(), scratch.path("data/TZ740LUX-MK/PX73M41D.lock"));
+        EXPECT_EQ(instanceSocketPath(7), scratch.path("data/TZ740LUX-MK/tessera-7.sock"));
+    }
+    // Named but missing: made, private, as the toolkit would make it a moment later.
+    scratch.setEnv("XDG_RUNTIME_DIR", scratch.path("gone"));
+    EXPECT_EQ(InstanceLock::defaultPath(), scratch.path("gone/PX73M41D.lock"));
+    struct stat made {};
+    ASSERT_EQ(::stat(scratch.path("gone").c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 0777, 0700u);
     scratch.setEnv("XDG_RUNTIME_DIR", std::nullopt);
     InstanceLock lock;
-    EXPECT_EQ(lock.path(), scratch.path("data/TZ740LUX-MK/PX73M41D.lock"));
     EXPECT_TRUE(lock.tryAcquire());
     InstanceLock unusable(scratch.path("no/such/folder/x.lock"));
     EXPECT_FALSE(unusable.tryAcquire());

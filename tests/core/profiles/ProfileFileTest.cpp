@@ -247,6 +247,58 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 0, P::TextUnterminated}));
 
+// What the keyboard would get otherwise than the file says is refused too, naming the place.
+struct KeyboardLimit {
+    const char* what;
+    std::function<void(Bytes&)> change;
+    ProfileFileProblem problem;
+    const char* place;
+};
+
+class ProfileFileKeyboardLimit : public ::testing::TestWithParam<KeyboardLimit> {};
+
+constexpr std::size_t kFirstRecord = 32832;
+constexpr std::size_t kSecondRecord = kFirstRecord + 16512;
+constexpr std::size_t kMacroKey = kEntries + 16 * (512 + 0x30);  // profile 1 plays macro 2
+
+TEST_P(ProfileFileKeyboardLimit, IsRefusedAtItsPlace) {
+    const KeyboardLimit& c = GetParam();
+    Bytes bytes = sampleFile();
+    c.change(bytes);
+    const ProfileFileCheck check = checkProfileBytes(bytes);
+    EXPECT_EQ(check.valid(), c.problem == ProfileFileProblem::None) << c.what;
+    EXPECT_EQ(check.problem, c.problem)
+        << c.what << ": " << describeProfileFileProblem(check.problem);
+    EXPECT_EQ(describeProfileFilePlace(check.place, ""), c.place) << c.what;
+    EXPECT_EQ(check.showsFormatMessage(), !check.valid()) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ProfileFileKeyboardLimit,
+    ::testing::Values(
+        KeyboardLimit{"repeat count 0", [](Bytes& b) { b[kFirstRecord + 500] = 0; }, P::ZeroRepeat,
+                      "macro 1 \"Combo\""},
+        KeyboardLimit{"repeat count 0, unnamed macro", [](Bytes& b) { b[kSecondRecord + 500] = 0; },
+                      P::ZeroRepeat, "macro 2"},
+        KeyboardLimit{"4,000,000 ms would play as 26,880",
+                      [](Bytes& b) { setU32(b, kFirstRecord + 512, 4000000); }, P::DelayTooLong,
+                      "macro 1 \"Combo\", action 1"},
+        KeyboardLimit{"40010 ms, just past the longest",
+                      [](Bytes& b) { setU32(b, kSecondRecord + 512 + 8, 40010); }, P::DelayTooLong,
+                      "macro 2, action 2"},
+        KeyboardLimit{"40000 ms, the longest",
+                      [](Bytes& b) { setU32(b, kFirstRecord + 512, 40000); }, P::None, ""},
+        KeyboardLimit{"a key plays a macro the file does not hold",
+                      [](Bytes& b) { setU32(b, kMacroKey + 4, 7); }, P::MacroNotInFile,
+                      "profile 2, key slot 48"},
+        KeyboardLimit{"a key of the unused fourth block plays a missing macro (never sent)",
+                      [](Bytes& b) {
+                          const std::size_t at = kEntries + 16 * (3 * 512 + 0x30);
+                          setU16(b, at, KIND_MACRO);
+                          setU32(b, at + 4, 7);
+                      },
+                      P::None, ""}));
+
 TEST(ProfileFile, MissingFileIsRefusedQuietly) {
     TempDir dir;
     const ProfileFileCheck check = CheckProfileFile(dir.file("none.tpf"));
