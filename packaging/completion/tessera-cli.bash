@@ -3,8 +3,8 @@ _tessera_cli() {
     local cur prev words cword
     _init_completion || return
 
-    local commands="backup capture check import info key lighting macros monitor new paint profile
-        profiles report-rate restore show user-mode"
+    local commands="backup capture check history import info key lighting macros monitor new paint
+        profile profiles report-rate restore show snapshot user-mode"
     local keys="Esc F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 F11 F12 A B C D E F G H I J K L M N O P Q R S
         T U V W X Y Z 0 1 2 3 4 5 6 7 8 9 Tab Space G1 G2 G3 G4 G5 G6 G7 G8 G9"
 
@@ -67,6 +67,18 @@ _tessera_cli() {
             ;;
         report-rate)
             COMPREPLY=($(compgen -W "0 1 2 3" -- "$cur"))
+            ;;
+        snapshot)
+            if ((position == 1)); then
+                COMPREPLY=($(compgen -W "save load --help" -- "$cur"))
+            elif [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--force --help" -- "$cur"))
+            else
+                _filedir json
+            fi
+            ;;
+        history)
+            ((position == 1)) && COMPREPLY=($(compgen -W "list show revert --help" -- "$cur"))
             ;;
         user-mode)
             if [[ $prev == --name ]]; then return; fi

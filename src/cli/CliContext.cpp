@@ -90,6 +90,7 @@ DeviceLink* CliContext::openKeyboard() {
     state_.activeProfileIndex = active <= 2 ? active : -1;
     state_.selectedProfile = profile ? *profile : (active <= 2 ? active : 0);
 
+    if (afterOpen && !afterOpen(*this, *link)) return nullptr;
     openFailed_ = false;
     link_ = std::move(link);
     return link_.get();

@@ -34,6 +34,9 @@ class CliContext {
     const PathTable paths;             // the program folder and the per-user files
     std::ostream& out;
     std::ostream& err;
+    // Runs once the keyboard is open, before the command uses it (the history's hook); when it
+    // returns false (the reason printed) the keyboard is not used: openKeyboard() fails.
+    std::function<bool(CliContext&, DeviceLink&)> afterOpen;
 
     // Loads the device library, finds the keyboard and reads what the program reads at a
     // connection (default layer, information block). Sets ActiveProfileIndex and

@@ -8,6 +8,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
 #include "cli/CliNumber.h"
+#include "cli/KeyboardHistory.h"
 #include "core/platform/PathTable.h"
 
 namespace tessera::cli {
@@ -90,6 +91,7 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     }
     CliContext context(path, profile, PathTable::forThisProcess(), out, err);
     if (hooks.prepare && !hooks.prepare(context)) return kExitOk;
+    if (changesKeyboard(path)) context.afterOpen = keepStateBeforeChange;
     return runners.at(command)(context);
 }
 

@@ -51,6 +51,10 @@ std::string UserFolders::configHome() {
     return fromEnvOrHome("XDG_CONFIG_HOME", ".config");
 }
 
+std::string UserFolders::stateHome() {
+    return fromEnvOrHome("XDG_STATE_HOME", ".local/state");
+}
+
 std::string UserFolders::runtimeDir() {
     return absoluteFromEnv("XDG_RUNTIME_DIR");
 }

@@ -14,6 +14,8 @@ struct UserFolders {
     static std::string dataHome();
     // $XDG_CONFIG_HOME, default ~/.config/
     static std::string configHome();
+    // $XDG_STATE_HOME, default ~/.local/state/
+    static std::string stateHome();
     // $XDG_RUNTIME_DIR; empty when it is not set.
     static std::string runtimeDir();
     // The program's per-user folder: dataHome() + "TZ740LUX-MK/".

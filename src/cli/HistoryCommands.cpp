@@ -1,0 +1,135 @@
+// The keyboard's earlier states: list them, show one, go back to one.
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <ostream>
+
+#include "cli/CliCommand.h"
+#include "cli/CliContext.h"
+#include "cli/KeyboardHistory.h"
+#include "cli/KeyboardSnapshotIo.h"
+#include "core/device/DeviceLink.h"
+#include "core/platform/FileIo.h"
+#include "core/snapshot/SnapshotHistory.h"
+
+namespace tessera::cli {
+
+namespace {
+
+std::string nowText() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+std::string textOf(const std::vector<std::uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The note of a history entry, or why it cannot be read.
+std::string noteOf(const std::string& path) {
+    const auto bytes = readWholeFile(path);
+    if (!bytes) return "(cannot be read)";
+    const auto document = nlohmann::json::parse(textOf(*bytes), nullptr, false);
+    if (!document.is_object() || !document.contains("note") || !document["note"].is_string()) {
+        return "(not a snapshot)";
+    }
+    return document["note"].get<std::string>();
+}
+
+std::optional<std::string> entryFile(CliContext& context, int n) {
+    const auto file = SnapshotHistory::forCurrentUser().entry(static_cast<std::size_t>(n));
+    if (!file) context.failure("the history has no entry " + std::to_string(n));
+    return file;
+}
+
+CommandRunner defineHistory(CLI::App& command) {
+    command.require_subcommand(1, 1);
+    auto n = std::make_shared<int>(0);
+    CLI::App* list = command.add_subcommand("list", "the kept states, 1 the newest");
+    CLI::App* show = command.add_subcommand("show", "print entry N as a snapshot document");
+    show->add_option("N", *n, "the entry, 1 the newest")->required()->check(CLI::PositiveNumber);
+    CLI::App* revert =
+        command.add_subcommand("revert", "write entry N back to the keyboard and its files");
+    revert->add_option("N", *n, "the entry, 1 the newest")->required()->check(CLI::PositiveNumber);
+    return [n, list, show](CliContext& context) {
+        const SnapshotHistory history = SnapshotHistory::forCurrentUser();
+        if (list->parsed()) {
+            const std::vector<std::string> files = history.entries();
+            for (std::size_t i = 0; i < files.size(); ++i) {
+                context.out << (i + 1) << ": " << noteOf(files[i]) << '\n';
+            }
+            if (files.empty()) context.out << "no states kept yet\n";
+            return kExitOk;
+        }
+        const auto file = entryFile(context, *n);
+        if (!file) return kExitFailed;
+        if (show->parsed()) {
+            const auto bytes = readWholeFile(*file);
+            if (!bytes) return context.failure("cannot read " + *file);
+            context.out << textOf(*bytes);
+            return kExitOk;
+        }
+        // Read before the keyboard is opened: opening keeps the present state as entry 1.
+        const auto snapshot = readSnapshotFile(context, *file);
+        if (!snapshot) return kExitFailed;
+        DeviceLink* link = context.openKeyboard();
+        if (!link) return kExitFailed;
+        return loadSnapshot(context, *link, *snapshot, false);
+    };
+}
+
+const CliRegistration historyCommand{
+    {"history", "the keyboard's states before each change: list, show or revert to one",
+     defineHistory}};
+
+}  // namespace
+
+bool changesKeyboard(std::string_view commandPath) {
+    for (std::string_view writer : {"key", "macros remove", "restore", "report-rate", "user-mode",
+                                    "paint", "snapshot load", "history revert"}) {
+        if (commandPath == writer) return true;
+    }
+    return commandPath.rfind("lighting ", 0) == 0;
+}
+
+bool keepStateBeforeChange(CliContext& context, DeviceLink& link) {
+    std::string problem;
+    bool noAnswer = false;
+    const auto snapshot = takeSnapshot(context, link, problem, noAnswer);
+    if (!snapshot && noAnswer) {
+        context.failure("the keyboard's present state could not be read for the history (" +
+                        problem + "); nothing was written");
+        return false;
+    }
+    if (!snapshot) {
+        context.err << "tessera-cli: the state before this change could not be kept in the "
+                       "history: "
+                    << problem << '\n';
+        return true;
+    }
+    SnapshotHistory history = SnapshotHistory::forCurrentUser();
+    if (const auto newest = history.entry(1)) {
+        const auto bytes = readWholeFile(*newest);
+        KeyboardSnapshot kept;
+        std::string ignored;
+        const SlotNames& names = snapshotSlotNames(context.lang());
+        if (bytes && snapshotFromText(textOf(*bytes), names, kept, ignored) &&
+            sameState(kept, *snapshot, names)) {
+            return true;
+        }
+    }
+    const std::string note = "before: " + context.commandPath + ", " + nowText();
+    if (!history.add(snapshotDocument(context, *snapshot, note))) {
+        context.err << "tessera-cli: the state before this change could not be saved in "
+                    << history.folder() << '\n';
+    }
+    return true;
+}
+
+}  // namespace tessera::cli

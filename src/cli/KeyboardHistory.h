@@ -1,0 +1,26 @@
+#pragma once
+// The history of the keyboard's states: before a command changes the keyboard, the state it
+// replaces is kept as a snapshot (core/snapshot/SnapshotHistory.h).
+
+#include <string_view>
+
+namespace tessera {
+class DeviceLink;
+}
+
+namespace tessera::cli {
+
+class CliContext;
+
+// True for the commands that write the keyboard ("lighting speed", "key", "snapshot load";
+// not "lighting" alone, nor "profile", whose switch is left out of the history).
+bool changesKeyboard(std::string_view commandPath);
+
+// Keeps the keyboard's present state as the newest history entry, unless the newest entry
+// already holds it. A keyboard that does not answer stops the command (false, the reason
+// printed): nothing is written that the history could not go back from. A damaged macro
+// area, or a history that cannot be saved, is said on stderr and the command goes on (its
+// own checks of a damaged area apply).
+bool keepStateBeforeChange(CliContext& context, DeviceLink& link);
+
+}  // namespace tessera::cli

@@ -1,0 +1,400 @@
+#include "cli/KeyboardSnapshotIo.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <vector>
+
+#include "cli/CliContext.h"
+#include "cli/ProfileJson.h"
+#include "core/device/Commands.h"
+#include "core/device/DeviceLink.h"
+#include "core/device/DeviceResult.h"
+#include "core/keys/KeyCodes.h"
+#include "core/lang/LanguageTables.h"
+#include "core/lighting/ColourButtons.h"
+#include "core/lighting/EffectTable.h"
+#include "core/lighting/KeyColourModel.h"
+#include "core/platform/FileIo.h"
+#include "core/platform/TextConversion.h"
+#include "core/profiles/AssignmentWrite.h"
+#include "core/profiles/KeyboardImage.h"
+
+namespace tessera::cli {
+
+namespace {
+
+constexpr int kEnglish = 0;
+using Record = std::array<std::uint8_t, kLightingRecordBytes>;
+using Records = std::array<Record, kProfileCount>;
+
+// The three lighting records. Read outside a frame, as the information block, the key maps
+// and the macro area are: the keyboard answers reads anyway, and a frame would look like a
+// write to anyone counting transactions.
+int readRecords(DeviceLink& link, Records& records) {
+    const auto sequence = link.lockSequence();
+    for (int p = 0; p < kProfileCount; ++p) {
+        std::array<std::uint8_t, kReportPayloadBytes> buffer{};
+        const int result =
+            cmdReadParam(link, buffer, static_cast<std::uint8_t>(kLightingRecordBytes),
+                         static_cast<std::uint16_t>(parameterOffset(p, 0)));
+        if (result != kDeviceOk) return result;
+        std::copy_n(buffer.begin(), kLightingRecordBytes, records[p].begin());
+    }
+    return kDeviceOk;
+}
+
+// The slots the user-mode file holds keys for, ascending.
+std::vector<int> userModeFileSlots() {
+    std::set<int> slots;
+    for (const ColourButton& button : colourButtons()) {
+        if (button.inUserModeFile) slots.insert(button.slot);
+    }
+    return {slots.begin(), slots.end()};
+}
+
+void readUserModes(const PathTable& paths, KeyboardSnapshot& snapshot) {
+    KeyColourModel colours(paths);
+    const std::vector<int> slots = userModeFileSlots();
+    for (int p = 0; p < kProfileCount; ++p) {
+        ProfileLightingSnapshot& lighting = snapshot.profiles[static_cast<std::size_t>(p)];
+        // The page the program sends for the profile: its current mode's colours.
+        colours.loadUserMode(p);
+        const auto page = colours.pages().page(p);
+        std::copy(page.begin(), page.end(), lighting.colourPage.begin());
+
+        const UserModeFile file = UserModeFile::ofProfile(paths, p);
+        lighting.presentMode = file.presentMode();
+        const auto names = file.names();
+        for (int m = 0; m < kUserModeCount; ++m) {
+            UserModeSnapshot& mode = lighting.modes[static_cast<std::size_t>(m)];
+            mode.name = names[static_cast<std::size_t>(m)];
+            mode.settings = file.settings(m);
+            for (int slot : slots) mode.keys[slot] = file.keyColour(m, slot);
+        }
+    }
+}
+
+// Writes what differs from the files; the count of values written, or -1 when one failed.
+int writeUserModes(const PathTable& paths, const KeyboardSnapshot& snapshot) {
+    int written = 0;
+    bool ok = true;
+    auto count = [&](bool result) {
+        ok = ok && result;
+        ++written;
+    };
+    for (int p = 0; p < kProfileCount; ++p) {
+        const ProfileLightingSnapshot& lighting = snapshot.profiles[static_cast<std::size_t>(p)];
+        UserModeFile file = UserModeFile::ofProfile(paths, p);
+        if (file.presentMode() != lighting.presentMode) {
+            count(file.setPresentMode(lighting.presentMode));
+        }
+        const auto names = file.names();
+        for (int m = 0; m < kUserModeCount; ++m) {
+            const UserModeSnapshot& mode = lighting.modes[static_cast<std::size_t>(m)];
+            if (names[static_cast<std::size_t>(m)] != mode.name) count(file.setName(m, mode.name));
+            const UserModeSettings settings = file.settings(m);
+            if (settings.tool != mode.settings.tool ||
+                settings.baseColour != mode.settings.baseColour ||
+                settings.paintColour != mode.settings.paintColour) {
+                count(file.saveSettings(m, mode.settings));
+            }
+            for (const auto& [slot, entry] : mode.keys) {
+                const KeyColourEntry now = file.keyColour(m, slot);
+                if (now.colour != entry.colour || now.followsBase != entry.followsBase) {
+                    count(file.saveKeyColour(m, slot, entry.colour, entry.followsBase));
+                }
+            }
+        }
+    }
+    return ok ? written : -1;
+}
+
+// What one keyboard area holds after the write.
+enum class AreaState { Written, NotWritten, Unknown };
+
+const char* stateWords(AreaState state) {
+    switch (state) {
+        case AreaState::Written:
+            return "written";
+        case AreaState::NotWritten:
+            return "NOT written (it holds other values)";
+        case AreaState::Unknown:
+            break;
+    }
+    return "unknown (it could not be read back)";
+}
+
+AreaState compareRead(int result, bool same) {
+    if (result != kDeviceOk) return AreaState::Unknown;
+    return same ? AreaState::Written : AreaState::NotWritten;
+}
+
+struct Area {
+    std::string name;
+    AreaState state;
+};
+
+// Reads back every area the frame wrote and says what each holds.
+std::vector<Area> readBack(DeviceLink& link, const AssignmentWritePlan* keys,
+                           const Records& records) {
+    std::vector<Area> areas;
+    if (keys) {
+        std::vector<std::uint8_t> stream(keys->stream.size());
+        const int result =
+            cmdReadMacro(link, stream.data(), static_cast<std::uint32_t>(stream.size()));
+        areas.push_back({"the macro area", compareRead(result, stream == keys->stream)});
+        for (const auto& [profile, layer] : keys->layers) {
+            std::uint8_t raw[kLayerBytes];
+            const int read = cmdReadKeymap(link, raw, profile);
+            areas.push_back({"the key map of profile " + std::to_string(profile),
+                             compareRead(read, std::equal(layer.begin(), layer.end(), raw))});
+        }
+    }
+    Records now{};
+    const int result = readRecords(link, now);
+    for (int p = 0; p < kProfileCount; ++p) {
+        areas.push_back(
+            {"the lighting record of profile " + std::to_string(p) + " (its report rate included)",
+             compareRead(result, now[p] == records[p])});
+    }
+    return areas;
+}
+
+// One frame: the macros and key maps, the three records, the colour pages. A transfer that
+// fails leaves the frame unended, so that the keyboard commits none of it.
+int sendFrame(DeviceLink& link, const AssignmentWritePlan* keys, const Records& records,
+              const KeyboardSnapshot* pages) {
+    const auto sequence = link.lockSequence();
+    const std::uint32_t departures = link.departures();
+    cmdBeginConfig(link);
+    int result = kDeviceOk;
+    if (keys) {
+        result = cmdWriteMacro(link, keys->stream.data(),
+                               static_cast<std::uint32_t>(keys->stream.size()));
+        for (const auto& [profile, layer] : keys->layers) {
+            if (result != kDeviceOk) return result;
+            std::uint8_t raw[kLayerBytes];
+            std::copy(layer.begin(), layer.end(), std::begin(raw));
+            result = cmdWriteKeymap(link, raw, profile);
+        }
+    }
+    for (int p = 0; p < kProfileCount && result == kDeviceOk; ++p) {
+        result =
+            cmdWriteParam(link, records[p].data(), static_cast<std::uint8_t>(kLightingRecordBytes),
+                          static_cast<std::uint16_t>(parameterOffset(p, 0)));
+    }
+    if (pages) {
+        // A colour write goes to the selected profile's page: select each in turn.
+        std::atomic<int>& selected = link.keyboard().selectedProfile;
+        const int before = selected.load();
+        ColourPageImage image;
+        for (int p = 0; p < kProfileCount && result == kDeviceOk; ++p) {
+            const auto& page = pages->profiles[static_cast<std::size_t>(p)].colourPage;
+            for (int slot = 0; slot < kColourSlots; ++slot) {
+                const std::uint8_t* rgb = &page[static_cast<std::size_t>(3 * slot)];
+                image.setColour(p, slot, makeColour(rgb[0], rgb[1], rgb[2]));
+            }
+            selected = p;
+            const LightingTransaction upload = image.uploadTransaction(p);
+            for (const AreaWrite& write : upload.writes()) {
+                if (result != kDeviceOk) break;
+                result =
+                    cmdWriteColors(link, write.bytes.data(),
+                                   static_cast<std::uint8_t>(write.bytes.size()), write.position);
+            }
+        }
+        selected = before;
+    }
+    if (result != kDeviceOk) return result;
+    result = cmdEndConfig(link);
+    if (result == kDeviceOk && link.departures() != departures) result = kDeviceNone;
+    return result;
+}
+
+bool pageIsBlank(const ProfileLightingSnapshot& lighting) {
+    return std::all_of(lighting.colourPage.begin(), lighting.colourPage.end(),
+                       [](std::uint8_t byte) { return byte == 0; });
+}
+
+}  // namespace
+
+const SlotNames& snapshotSlotNames(const LanguageTables& lang) {
+    static const SlotNames names = [&lang] {
+        SlotNames built;
+        std::set<std::string> taken;
+        for (int slot = 0; slot < kColourSlots; ++slot)
+            built[slot] = "slot " + std::to_string(slot);
+        auto name = [&](int slot, const std::string& text) {
+            if (text.empty() || taken.count(text) || built[slot].rfind("slot ", 0) != 0) return;
+            built[slot] = text;
+            taken.insert(text);
+        };
+        for (const KeyButton& button : KeyButtonTable) {
+            name(button.position, lang.text(keyInfoOf(button.key).nameKey, kEnglish));
+        }
+        name(kGKeyMatrixPosition, "G");
+        return built;
+    }();
+    return names;
+}
+
+std::optional<KeyboardSnapshot> takeSnapshot(CliContext& context, DeviceLink& link,
+                                             std::string& problem, bool& noAnswer) {
+    const LanguageTables& lang = context.lang();
+    KeyboardImage image = readKeyboardImage(link, utf8ToUtf16(lang.text("MACRO_NEW_PREFIX")));
+    noAnswer = !image.layersWhole() ||
+               (image.macros != AreaRead::Whole && image.macroError == MacroStreamError::None);
+    if (!image.whole()) {
+        problem = "the keyboard's key maps and macros could not be read whole";
+        return std::nullopt;
+    }
+    Records records{};
+    if (const int result = readRecords(link, records); result != kDeviceOk) {
+        noAnswer = true;
+        problem =
+            "the keyboard's lighting records could not be read: " + describeDeviceResult(result);
+        return std::nullopt;
+    }
+    KeyboardSnapshot snapshot;
+    snapshot.firmware = context.info().firmwareVersion();
+    snapshot.activeProfile = std::clamp(context.info().activeProfile(), 0, kProfileCount - 1);
+    snapshot.profile = profileToJson(lang, image.content, "");
+    snapshot.profile.erase("file");
+    for (int p = 0; p < kProfileCount; ++p) snapshot.profiles[p].record = records[p];
+    seedUserModeFiles(context.paths);
+    readUserModes(context.paths, snapshot);
+    return snapshot;
+}
+
+std::string snapshotDocument(CliContext& context, KeyboardSnapshot snapshot,
+                             const std::string& note) {
+    snapshot.note = note;
+    return snapshotToJson(snapshot, snapshotSlotNames(context.lang()))
+               .dump(2, ' ', false, nlohmann::json::error_handler_t::replace) +
+           "\n";
+}
+
+std::optional<CheckedSnapshot> readSnapshotFile(CliContext& context, const std::string& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (!error && size > kMaxSnapshotBytes) {
+        context.failure(path + ": /: the document is " + std::to_string(size) +
+                        " bytes long; at most " + std::to_string(kMaxSnapshotBytes) +
+                        " are read; nothing was written");
+        return std::nullopt;
+    }
+    const std::optional<std::vector<std::uint8_t>> bytes = readWholeFile(path);
+    if (!bytes) {
+        context.failure("cannot read " + path);
+        return std::nullopt;
+    }
+    CheckedSnapshot checked;
+    std::string problem;
+    if (!snapshotFromText(
+            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+            snapshotSlotNames(context.lang()), checked.snapshot, problem)) {
+        context.failure(path + ": " + problem + "; nothing was written");
+        return std::nullopt;
+    }
+    // The key maps and macros are checked with the rest, before anything is written.
+    auto keys = std::make_shared<WorkingProfile>();
+    if (!profileFromJson(checked.snapshot.profile.dump(), *keys, problem)) {
+        context.failure(path + ": /profile" + problem + "; nothing was written");
+        return std::nullopt;
+    }
+    checked.keys = std::move(keys);
+    return checked;
+}
+
+int loadSnapshot(CliContext& context, DeviceLink& link, const CheckedSnapshot& checked,
+                 bool force) {
+    const KeyboardSnapshot& snapshot = checked.snapshot;
+    const InfoBlock& info = context.info();
+    Records current{};
+    if (const int result = readRecords(link, current); result != kDeviceOk) {
+        return context.deviceFailure(
+            "reading the lighting records before the load (nothing "
+            "was written)",
+            result);
+    }
+
+    // What does not fit this keyboard: refused, or with --force left out.
+    std::vector<std::string> misfits;
+    if (snapshot.firmware != info.firmwareVersion()) {
+        misfits.push_back("/firmware: the snapshot was taken from firmware " +
+                          firmwareText(snapshot.firmware) + "; this keyboard has " +
+                          firmwareText(info.firmwareVersion()) + " (nothing is left out for it)");
+    }
+    Records records{};
+    const EffectTable effects(info.bytes);
+    for (int p = 0; p < kProfileCount; ++p) {
+        records[p] = snapshot.profiles[p].record;
+        const int effect = records[p][field::kEffect];
+        if (effects.effectListIndex(effect) < 0) {
+            misfits.push_back("/lighting/" + std::to_string(p) +
+                              "/effect: the keyboard does not "
+                              "offer effect " +
+                              std::to_string(effect) + "; left out, the profile keeps effect " +
+                              std::to_string(current[p][field::kEffect]));
+            records[p][field::kEffect] = current[p][field::kEffect];
+        }
+    }
+    AssignmentWritePlan plan = planAssignmentWrite(
+        *checked.keys, info.macroCapacity(), {true, true, true}, link.keyboard().defaultLayer());
+    const bool keysFit = plan.outcome == AssignmentWriteOutcome::Ready;
+    if (plan.outcome == AssignmentWriteOutcome::MacrosTooLong) {
+        misfits.push_back("/profile/macros: the macros do not fit the keyboard's macro area of " +
+                          std::to_string(info.macroCapacity()) +
+                          " bytes; left out, with the key maps that play them");
+    } else if (plan.outcome == AssignmentWriteOutcome::NoStreamBuffer) {
+        return context.failure("the macro stream could not be built; nothing was written");
+    }
+    bool pagesFit = supportsUserModes(info.bytes);
+    for (int p = 0; p < kProfileCount && !pagesFit; ++p) {
+        if (!pageIsBlank(snapshot.profiles[p])) {
+            misfits.push_back("/userModes/" + std::to_string(p) +
+                              "/colourPage: the keyboard offers no user-defined lighting (effect "
+                              "20); left out");
+        }
+    }
+    if (!misfits.empty() && !force) {
+        for (const std::string& misfit : misfits) context.failure(misfit);
+        return context.failure("nothing was written; --force writes what fits this keyboard");
+    }
+    for (const std::string& misfit : misfits) context.out << "left out: " << misfit << '\n';
+    if (keysFit && plan.namesDropped) {
+        context.out << "left out: the macros' names (they do not fit the keyboard's macro area)\n";
+    }
+
+    const AssignmentWritePlan* keys = keysFit ? &plan : nullptr;
+    const int sent = sendFrame(link, keys, records, pagesFit ? &snapshot : nullptr);
+    const std::vector<Area> areas = readBack(link, keys, records);
+    const bool allWritten = std::all_of(areas.begin(), areas.end(), [](const Area& area) {
+        return area.state == AreaState::Written;
+    });
+    for (const Area& area : areas) {
+        (allWritten ? context.out : context.err)
+            << area.name << ": " << stateWords(area.state) << '\n';
+    }
+    // What was read back decides: an end whose reply was lost may still have been committed.
+    if (!allWritten) {
+        if (pagesFit) {
+            context.err << "the colour pages: not known (the keyboard cannot be asked for them)\n";
+        }
+        context.err << "the user-mode files: not changed\n";
+        context.notifyRunningProgram();
+        if (sent != kDeviceOk) return context.deviceFailure("writing the snapshot", sent);
+        return context.failure("the keyboard did not take the whole snapshot");
+    }
+    if (pagesFit) context.out << "the colour pages: sent (the keyboard cannot be asked for them)\n";
+    const int changed = writeUserModes(context.paths, snapshot);
+    context.notifyRunningProgram();
+    if (changed < 0) return context.failure("the user-mode files could not all be written");
+    context.out << "the user-mode files: " << changed << " values changed\n";
+    return kExitOk;
+}
+
+}  // namespace tessera::cli

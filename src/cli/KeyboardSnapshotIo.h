@@ -1,0 +1,51 @@
+#pragma once
+// A snapshot of the whole keyboard taken from, and written to, the keyboard and the user's
+// lighting-mode files: the key maps and macros, the three lighting records, the colour pages
+// and the user modes. Writing checks the whole snapshot first, then sends every keyboard
+// area in one transaction, reads each back and says which areas hold the new values.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/snapshot/KeyboardSnapshot.h"
+
+namespace tessera {
+class DeviceLink;
+class LanguageTables;
+class WorkingProfile;
+}  // namespace tessera
+
+namespace tessera::cli {
+
+class CliContext;
+
+// Every colour slot's name: the key's English name ("A", "Left Ctrl"), "G" for the macro
+// keys' slot, "slot N" for a slot without a key.
+const SlotNames& snapshotSlotNames(const LanguageTables& lang);
+
+// Reads the keyboard and the user-mode files. Nothing, with `problem` saying what could not
+// be read, when any area could not be read whole; `noAnswer` then says whether the keyboard
+// did not answer (rather than holding a damaged macro area).
+std::optional<KeyboardSnapshot> takeSnapshot(CliContext& context, DeviceLink& link,
+                                             std::string& problem, bool& noAnswer);
+
+// The document as saved; `note` says when and why it was taken.
+std::string snapshotDocument(CliContext& context, KeyboardSnapshot snapshot,
+                             const std::string& note);
+
+// A snapshot read from a file and checked whole, with its key maps and macros read.
+struct CheckedSnapshot {
+    KeyboardSnapshot snapshot;
+    std::shared_ptr<const WorkingProfile> keys;
+};
+
+// Writes `snapshot` to the keyboard and the user-mode files. A snapshot from another
+// firmware, or with what the keyboard does not offer, is refused naming the place; with
+// `force` what fits is written and what was left out is listed. Returns the exit status.
+int loadSnapshot(CliContext& context, DeviceLink& link, const CheckedSnapshot& checked, bool force);
+
+// Reads a snapshot file; prints why and returns nothing when it is refused.
+std::optional<CheckedSnapshot> readSnapshotFile(CliContext& context, const std::string& path);
+
+}  // namespace tessera::cli

@@ -1,0 +1,162 @@
+// Snapshot documents both ways, what a damaged one is refused for, and the history's keeping.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "core/platform/FileIo.h"
+#include "core/snapshot/KeyboardSnapshot.h"
+#include "core/snapshot/SnapshotHistory.h"
+#include "support/TempDir.h"
+
+namespace tessera {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+SlotNames testNames() {
+    SlotNames names;
+    for (int slot = 0; slot < kColourSlots; ++slot) names[slot] = "K" + std::to_string(slot);
+    return names;
+}
+
+// Every byte of every record different, colours and modes in every profile.
+KeyboardSnapshot sample() {
+    KeyboardSnapshot snapshot;
+    snapshot.firmware = 0x0105;
+    snapshot.activeProfile = 2;
+    snapshot.note = "before: key";
+    snapshot.profile = Json::parse(R"({"format": "tessera-profile", "macros": []})");
+    for (int p = 0; p < kProfileCount; ++p) {
+        ProfileLightingSnapshot& lighting = snapshot.profiles[p];
+        for (std::size_t i = 0; i < kLightingRecordBytes; ++i) {
+            lighting.record[i] = static_cast<std::uint8_t>(p * 42 + i + 1);
+        }
+        lighting.colourPage[3 * 5 + 2] = static_cast<std::uint8_t>(0x80 + p);
+        lighting.presentMode = p + 3;
+        for (int m = 0; m < kUserModeCount; ++m) {
+            UserModeSnapshot& mode = lighting.modes[m];
+            mode.name = "mode " + std::to_string(m);
+            mode.settings = {m - 1, makeColour(1, 2, static_cast<std::uint8_t>(m)), kWhite};
+            mode.keys[7] = {makeColour(0x12, 0x34, static_cast<std::uint8_t>(p)), m % 2 == 0};
+            mode.keys[116] = {kRed, true};
+        }
+    }
+    return snapshot;
+}
+
+TEST(KeyboardSnapshot, ReadsBackWhatItWroteByteForByte) {
+    const SlotNames names = testNames();
+    const KeyboardSnapshot written = sample();
+    const std::string text = snapshotToJson(written, names).dump(2);
+    KeyboardSnapshot read;
+    std::string error;
+    ASSERT_TRUE(snapshotFromText(text, names, read, error)) << error;
+    EXPECT_TRUE(sameState(read, written, names));
+    EXPECT_EQ(read.note, written.note);
+    for (int p = 0; p < kProfileCount; ++p) {
+        EXPECT_EQ(read.profiles[p].record, written.profiles[p].record);
+        EXPECT_EQ(read.profiles[p].colourPage, written.profiles[p].colourPage);
+    }
+    EXPECT_EQ(read.profiles[1].modes[4].keys.at(7).followsBase, true);
+    EXPECT_EQ(read.profiles[1].modes[3].settings.tool, 2);
+    EXPECT_EQ(snapshotToJson(read, names).dump(2), text);
+
+    // Keys by name, colours readable.
+    const Json document = Json::parse(text);
+    EXPECT_EQ(document["firmware"], "0x0105");
+    EXPECT_EQ(document["lighting"][0]["speed"], 3);
+    EXPECT_EQ(document["userModes"][0]["colourPage"]["K5"], "000080");
+    EXPECT_EQ(document["userModes"][0]["modes"][0]["keys"]["K7"], "123400 base");
+
+    KeyboardSnapshot other = written;
+    other.profiles[2].modes[8].keys[7].followsBase = false;
+    EXPECT_FALSE(sameState(other, written, names));
+}
+
+TEST(KeyboardSnapshot, RefusesWhatItDoesNotUnderstandNamingThePlace) {
+    const SlotNames names = testNames();
+    const std::string good = snapshotToJson(sample(), names).dump();
+    auto edited = [&good](const std::function<void(Json&)>& edit) {
+        Json document = Json::parse(good);
+        edit(document);
+        return document.dump();
+    };
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"", "parse error at line 1, column 1"},
+        {good.substr(0, good.size() - 40), "parse error"},
+        {"[1, 2]", "/: must be an object"},
+        {edited([](Json& d) { d["format"] = "tessera-profile"; }),
+         "/format: must be \"tessera-snapshot\""},
+        {edited([](Json& d) { d["version"] = 2; }), "/version: is 2; it must be 1..1"},
+        {edited([](Json& d) { d.erase("lighting"); }), "/: the field \"lighting\" is missing"},
+        {edited([](Json& d) { d["extra"] = 1; }), "/: unknown field \"extra\""},
+        {edited([](Json& d) { d["firmware"] = "105"; }), "/firmware: must be a version"},
+        {edited([](Json& d) { d["activeProfile"] = 3; }), "/activeProfile: is 3; it must be 0..2"},
+        {edited([](Json& d) { d["profile"] = "keys"; }), "/profile: must be an object"},
+        {edited([](Json& d) { d["lighting"][1]["speed"] = "fast"; }),
+         "/lighting/1/speed: must be a whole number"},
+        {edited([](Json& d) { d["lighting"][2]["effect"] = 256; }),
+         "/lighting/2/effect: is 256; it must be 0..255"},
+        {edited([](Json& d) { d["lighting"][0]["speed"] = -1; }),
+         "/lighting/0/speed: is -1; it must be 0..255"},
+        {edited([](Json& d) { d["lighting"][0]["profile"] = 1; }),
+         "/lighting/0/profile: is 1; it must be 0..0"},
+        {edited([](Json& d) { d["lighting"][0]["color"] = "zz0000"; }),
+         "/lighting/0/color: must be 3 bytes in hexadecimal"},
+        {edited([](Json& d) { d["lighting"][0]["otherBytes"] = "00"; }),
+         "/lighting/0/otherBytes: must be 22 bytes"},
+        {edited([](Json& d) { d["lighting"].erase(2); }), "/lighting: must hold 3 items, not 2"},
+        {edited([](Json& d) { d["userModes"][1]["presentMode"] = 10; }),
+         "/userModes/1/presentMode: is 10; it must be 0..9"},
+        {edited([](Json& d) { d["userModes"][1]["colourPage"]["Nope"] = "ffffff"; }),
+         "/userModes/1/colourPage/Nope: is not the name of a key"},
+        {edited([](Json& d) { d["userModes"][0]["modes"].erase(9); }),
+         "/userModes/0/modes: must hold 10 items, not 9"},
+        {edited([](Json& d) { d["userModes"][0]["modes"][3]["keys"]["K7"] = "123456 blue"; }),
+         "/userModes/0/modes/3/keys/K7: must be a colour"},
+        {edited([](Json& d) { d["userModes"][0]["modes"][3]["name"] = "two\nlines"; }),
+         "/userModes/0/modes/3/name: a mode's name is one line"},
+        {edited([](Json& d) { d["userModes"][0]["modes"][3]["tool"] = 1e3; }),
+         "/userModes/0/modes/3/tool: must be a whole number"},
+        {std::string(kMaxSnapshotBytes + 1, ' '), "/: the document is 16777217 bytes long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        KeyboardSnapshot read;
+        std::string error;
+        EXPECT_FALSE(snapshotFromText(c.text, names, read, error));
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+}
+
+TEST(SnapshotHistory, KeepsTheNewestFiftyNewestFirst) {
+    test::TempDir dir;
+    SnapshotHistory history(dir.path() + "/state/tessera/history/");
+    EXPECT_TRUE(history.entries().empty());
+    EXPECT_FALSE(history.entry(1));
+    for (int n = 1; n <= 52; ++n) ASSERT_TRUE(history.add("entry " + std::to_string(n)));
+    const std::vector<std::string> entries = history.entries();
+    ASSERT_EQ(entries.size(), kHistoryEntries);
+    auto textOf = [](const std::string& path) {
+        const auto bytes = readWholeFile(path);
+        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+    };
+    EXPECT_EQ(textOf(*history.entry(1)), "entry 52");
+    EXPECT_EQ(textOf(*history.entry(50)), "entry 3");
+    EXPECT_FALSE(history.entry(51));
+    // Other files in the folder are neither listed nor removed.
+    ASSERT_TRUE(writeFileAtomically(history.folder() + "notes.txt", std::string("mine")));
+    ASSERT_TRUE(history.add("entry 53"));
+    EXPECT_EQ(textOf(*history.entry(1)), "entry 53");
+    EXPECT_EQ(history.entries().size(), kHistoryEntries);
+    EXPECT_TRUE(fileExists(history.folder() + "notes.txt"));
+}
+
+}  // namespace
+}  // namespace tessera
