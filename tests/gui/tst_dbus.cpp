@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QtTest>
 #include <atomic>
 #include <memory>
@@ -141,6 +142,7 @@ class TestDbus : public QObject {
     void callAtTheStartFindsTheKeyboardRead();
     void keyboardEventsAreSignalled();
     void monitorPrintsTheKeyboardsOwnSwitch();
+    void focusedApplicationSwitchesByTheRules();
     void toolGivesTheSameOutputThroughTheProgram_data();
     void toolGivesTheSameOutputThroughTheProgram();
     void introspectionMatchesTheInterfaceFile();
@@ -265,6 +267,9 @@ void TestDbus::badArgumentsSendNothing_data() {
     QTest::newRow("Restore missing file")
         << "Restore" << QVariantList{"/nonexistent/profile.tpf", false} << "Failed"
         << "/nonexistent/profile.tpf" << false;
+    QTest::newRow("SetFocusedApplication no app id")
+        << "SetFocusedApplication" << QVariantList{"", "xmessage"} << invalid
+        << "APP-ID is required" << false;
     QTest::newRow("no keyboard") << "SetActiveProfile" << QVariantList{1} << "NoKeyboard"
                                  << "no keyboard found: connect the keyboard and try again"
                                  << false;
@@ -355,6 +360,31 @@ void TestDbus::monitorPrintsTheKeyboardsOwnSwitch() {
         monitor.terminate();
         QVERIFY(monitor.waitForFinished());
     }
+}
+
+void TestDbus::focusedApplicationSwitchesByTheRules() {
+    // As a desktop's helper script tells the program which application is in front.
+    const QString busctl = QStandardPaths::findExecutable(QStringLiteral("busctl"));
+    if (busctl.isEmpty()) QSKIP("busctl is not installed");
+    Session s;
+    const CtlResult added = cli({"rules", "add", "xmessage", "2"});
+    QVERIFY2(added.exitCode == 0, added.output.c_str());
+    QVERIFY(s.start());
+    s.vkbd->clearTrace();
+    const CtlResult called = runProgram(
+        {busctl.toStdString(), "--user", "call", kName.toStdString(), kPath.toStdString(),
+         kInterface.toStdString(), "SetFocusedApplication", "ss", "xmessage", ""});
+    QVERIFY2(called.exitCode == 0, called.output.c_str());
+    // Once focus has settled: the information block, with profile 2, and nothing else.
+    QTRY_COMPARE(busProperty(QStringLiteral("ActiveProfile")).toInt(), 2);
+    constexpr std::size_t kInfoProfileByte = 8 + 10;  // payload from byte 8; byte 10 of the block
+    std::vector<int> profiles;
+    for (const TraceLine& line : s.vkbd->trace()) {
+        if (isWrite(line))
+            profiles.push_back(
+                line.command() == int(Command::WriteInfo) ? line.bytes.at(kInfoProfileByte) : -1);
+    }
+    QCOMPARE(profiles, std::vector<int>{2});
 }
 
 void TestDbus::toolGivesTheSameOutputThroughTheProgram_data() {

@@ -26,6 +26,7 @@
 #include "gui/app/CTrayIcon.h"
 #include "gui/app/InstanceChannel.h"
 #include "gui/app/WindowPortBridge.h"
+#include "gui/apprules/AppRulesPart.h"
 #include "gui/mainwindow/AppServices.h"
 #include "gui/mainwindow/ExternalOpener.h"
 #include "gui/mainwindow/KeyButtonPanel.h"
@@ -180,6 +181,13 @@ void CTesseraDlg::createParts() {
             parts_.push_back(std::move(part));
         }
     }
+}
+
+AppRulesPart* CTesseraDlg::appRules() const {
+    for (const std::unique_ptr<MainWindowPart>& part : parts_) {
+        if (auto* rules = qobject_cast<AppRulesPart*>(part.get())) return rules;
+    }
+    return nullptr;
 }
 
 void CTesseraDlg::startInstanceServer() {

@@ -27,6 +27,7 @@
 namespace tessera {
 
 struct AppServices;
+class AppRulesPart;
 class CAboutDlg;
 class CPngButton;
 class CTrayIcon;
@@ -78,6 +79,8 @@ class CTesseraDlg : public CBaseDialog {
     MainWindowEvents& events() const { return *events_; }
     TransactionRunner& runner() const { return *runner_; }
     MainWindowControls& controls() const { return *controls_; }
+    // The part that switches profiles by the application in front; null before initDialog().
+    AppRulesPart* appRules() const;
     // A button of the window or of its keyboard picture.
     CPngButton* button(int controlId) const;
     bool initDone() const { return initDone_.load(); }

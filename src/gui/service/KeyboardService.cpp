@@ -15,6 +15,7 @@
 #include "core/device/DeviceLink.h"
 #include "core/device/InfoBlock.h"
 #include "gui/app/CTesseraDlg.h"
+#include "gui/apprules/AppRulesPart.h"
 #include "gui/mainwindow/AppServices.h"
 #include "gui/mainwindow/MainWindowContext.h"
 #include "gui/mainwindow/MainWindowEvents.h"
@@ -403,6 +404,15 @@ void KeyboardService::ShowWindow() {
     QMetaObject::invokeMethod(
         &window_, [w = &window_] { w->dispatch(msg::kOpen, msg::kOpenTag, 0); },
         Qt::QueuedConnection);
+}
+
+void KeyboardService::SetFocusedApplication(const QString& appId, const QString& title) {
+    if (appId.isEmpty()) {
+        sendErrorReply(kErrorPrefix + QStringLiteral("InvalidArgument"),
+                       QStringLiteral("APP-ID is required"));
+        return;
+    }
+    if (AppRulesPart* rules = window_.appRules()) rules->setFocusedApplication(appId, title);
 }
 
 int KeyboardService::RunCommand(const QStringList& words, QString& /*out*/, QString& /*err*/) {

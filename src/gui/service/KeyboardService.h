@@ -62,6 +62,9 @@ class KeyboardService : public QObject, protected QDBusContext {
     void Capture(const QString& path);
     void Restore(const QString& path, bool force);
     void ShowWindow();
+    // The application in front, from a desktop's helper script: the rules decide, once focus
+    // has settled, as with the focus the program finds itself. Answers at once.
+    void SetFocusedApplication(const QString& appId, const QString& title);
     // tessera-cli's way in: the words of a command line (without the program name), run as
     // the tool runs them; its exit status and what it printed.
     int RunCommand(const QStringList& words, QString& out, QString& err);
