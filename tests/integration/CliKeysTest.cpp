@@ -35,7 +35,8 @@ class CliKeysTest : public DeviceLinkFixture {
         }
         const std::string path = env.dir().file("seed.tpf");
         ASSERT_TRUE(SaveWorkingProfile(*seed, path));
-        ASSERT_EQ(cli({"restore", path}).exitCode, 0);
+        const CtlResult restored = cli({"restore", path});
+        ASSERT_EQ(restored.exitCode, 0) << restored.output;
         vkbd->clearTrace();
     }
 
