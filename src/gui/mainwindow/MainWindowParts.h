@@ -30,9 +30,7 @@ class MainWindowPart : public QObject {
     virtual void keysReset() {}
 };
 
-// Each window declares its factory in its own folder (gui/keyeditor/KeyEditorPart.h,
-// gui/lighting/LightingPanelPart.h, gui/profiles/ProfileDialogPart.h,
-// gui/apprules/AppRulesPart.h), whose library comes after this one; only the main window
-// (gui/app) calls them.
+// Each window declares its factory in its own folder's part header, in a library after this
+// one; only the main window calls them.
 
 }  // namespace tessera
