@@ -17,6 +17,7 @@
 #include "core/keys/ControlIds.h"
 #include "core/keys/KeyTables.h"
 #include "core/lang/LanguageTables.h"
+#include "core/lighting/ColourButtons.h"
 #include "core/lighting/EffectTable.h"
 #include "core/lighting/KeyColourModel.h"
 #include "core/lighting/LightingBlock.h"
@@ -161,6 +162,8 @@ class TestLighting : public QObject {
     void visibilityFollowsTheEffect();
     void paintingKeys();
     void userModesSelectRenameAndRecolour();
+    void paintingAndBaseColourUndoAndRedo_data();
+    void paintingAndBaseColourUndoAndRedo();
     void keyboardNotificationRefreshesThePanel();
     void effectListFollowsTheKeyboard();
     void profileButtonTurnsThePanel();
@@ -453,6 +456,97 @@ void TestLighting::userModesSelectRenameAndRecolour() {
     f.control<ColourPickerButton>(control::kBaseColour)->pickOther();
     QTRY_VERIFY(!f.h.window->runner().busy());
     QVERIFY(transactions(f.vkbd).empty());
+}
+
+void TestLighting::paintingAndBaseColourUndoAndRedo_data() {
+    QTest::addColumn<QKeySequence>("redo");
+    QTest::newRow("Ctrl+Shift+Z") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    QTest::newRow("Ctrl+Y") << QKeySequence(Qt::CTRL | Qt::Key_Y);
+}
+
+void TestLighting::paintingAndBaseColourUndoAndRedo() {
+    QFETCH(QKeySequence, redo);
+    Fixture f;
+    QVERIFY(f.started);
+    f.openPanel();
+    QTRY_VERIFY(f.panel->isOpen());
+    f.selectEffect(20);
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    f.h.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.h.window.get()));
+    KeyButtonPanel& keys = f.h.window->controls().keys();
+    const KeyColourModel& colours = f.h.window->context().colours;
+    const auto page = [&] {
+        const auto bytes = colours.pages().page(0);
+        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    };
+    const auto keyboardPages = [&] { return f.vkbd.ctl({"dump", "colors"}).output; };
+    const auto undo = [&] {
+        QTest::keySequence(f.h.window.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QTRY_VERIFY(!f.h.window->runner().busy());
+    };
+    const int mode = colours.currentMode();
+    const Colour base = colours.settings().baseColour;
+    const std::vector<std::uint8_t> original = page();
+    const std::string keyboardOriginal = keyboardPages();
+
+    // One stroke: press, a move within the key, release.
+    QTest::mouseClick(f.control(control::kToolPaint), Qt::LeftButton);
+    f.control<ColourPickerButton>(control::kPaintColour)->pickFromPalette(7);
+    const QColor blue = ColourPickerButton::palette()[7];
+    CPngButton* a = keys.button(kKeyA);
+    const std::optional<QColor> aBefore = a->keyColour();
+    QTest::mousePress(a, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseMove(a, QPoint(a->width() / 2, a->height() / 2));
+    QTest::mouseRelease(a, Qt::LeftButton, {}, QPoint(a->width() / 2, a->height() / 2));
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    QCOMPARE(a->keyColour(), std::optional<QColor>(blue));
+    const std::vector<std::uint8_t> painted = page();
+    const std::string keyboardPainted = keyboardPages();
+
+    ColourPickerButton::setNextDialogAnswer(QColor(10, 20, 30));
+    f.control<ColourPickerButton>(control::kBaseColour)->pickOther();
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    QVERIFY(page() != painted);  // keys of the mode follow the base colour
+    QVERIFY(keyboardPages() != keyboardPainted);
+
+    undo();
+    undo();
+    QCOMPARE(page(), original);
+    QCOMPARE(keyboardPages(), keyboardOriginal);
+    QCOMPARE(a->keyColour(), aBefore);
+    QTest::keySequence(f.h.window.get(), redo);
+    QTRY_VERIFY(!f.h.window->runner().busy());
+
+    // As after the stroke: the page, the keyboard's page, the key buttons, the base colour
+    // button and the mode's file.
+    QCOMPARE(page(), painted);
+    QCOMPARE(keyboardPages(), keyboardPainted);
+    for (const ColourButton& button : colourButtons()) {
+        const Colour expected = colours.buttonColour(0, button.controlId);
+        QCOMPARE(
+            keys.button(button.controlId)->keyColour(),
+            std::optional<QColor>(QColor(redOf(expected), greenOf(expected), blueOf(expected))));
+    }
+    QCOMPARE(a->keyColour(), std::optional<QColor>(blue));
+    QCOMPARE(colours.settings().baseColour, base);
+    QCOMPARE(f.control<ColourPickerButton>(control::kBaseColour)->colour(),
+             QColor(redOf(base), greenOf(base), blueOf(base)));
+    QCOMPARE(f.userModes(0).settings(mode).baseColour, base);
+    const KeyColourEntry storedA = f.userModes(0).keyColour(mode, slotOf(kKeyA));
+    QCOMPARE(storedA.colour, makeColour(static_cast<std::uint8_t>(blue.red()),
+                                        static_cast<std::uint8_t>(blue.green()),
+                                        static_cast<std::uint8_t>(blue.blue())));
+    QVERIFY(!storedA.followsBase);
+
+    // The mode loaded anew from its file ends the history: undo changes and writes nothing.
+    f.control<QComboBox>(control::kUserModeList)->activated(mode);
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    const std::vector<std::uint8_t> loaded = page();
+    f.vkbd.clearTrace();
+    undo();
+    QVERIFY(transactions(f.vkbd).empty());
+    QCOMPARE(page(), loaded);
 }
 
 void TestLighting::keyboardNotificationRefreshesThePanel() {

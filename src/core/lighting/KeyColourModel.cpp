@@ -109,4 +109,45 @@ Colour KeyColourModel::buttonColour(int profile, int controlId) const {
     return pages_.colourAt(profile, colourButtons()[index].slot);
 }
 
+PaintedKeys KeyColourModel::paintedKeys(int profile) const {
+    PaintedKeys keys;
+    if (!validProfile(profile)) return keys;
+    keys.profile = profile;
+    keys.mode = currentMode_;
+    keys.baseColour = settings_.baseColour;
+    const auto& buttons = colourButtons();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        keys.colours[i] = pages_.colourAt(profile, buttons[i].slot);
+        keys.followsBase[i] = flags_[profile][i];
+    }
+    return keys;
+}
+
+LightingTransaction KeyColourModel::restorePaintedKeys(const PaintedKeys& keys) {
+    if (!validProfile(keys.profile) || keys.mode != currentMode_) return {};
+    const int profile = keys.profile;
+    UserModeFile file = fileOf(profile);
+    const bool baseChanges = keys.baseColour != settings_.baseColour;
+    if (baseChanges) {
+        settings_.baseColour = keys.baseColour;
+        file.saveSettings(currentMode_, settings_);
+    }
+    LightingTransaction keyWrites;
+    const auto& buttons = colourButtons();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const int slot = buttons[i].slot;
+        const bool colourChanges = keys.colours[i] != pages_.colourAt(profile, slot);
+        if (!colourChanges && keys.followsBase[i] == flags_[profile][i]) continue;
+        // Buttons sharing a slot (Fn and the G buttons' slot 125) write it once.
+        if (colourChanges && buttons[i].paintable && !baseChanges)
+            keyWrites.colours(
+                slot, {redOf(keys.colours[i]), greenOf(keys.colours[i]), blueOf(keys.colours[i])});
+        pages_.setColour(profile, slot, keys.colours[i]);
+        flags_[profile][i] = keys.followsBase[i];
+        if (buttons[i].inUserModeFile)
+            file.saveKeyColour(currentMode_, slot, keys.colours[i], keys.followsBase[i]);
+    }
+    return baseChanges ? pages_.uploadTransaction(profile) : keyWrites;
+}
+
 }  // namespace tessera

@@ -17,6 +17,16 @@
 
 namespace tessera {
 
+// What painting and base-colour changes alter in one profile's loaded mode: the keys'
+// colours, their base-colour flags and the base colour. Kept to go back to (undo).
+struct PaintedKeys {
+    int profile = -1;
+    int mode = 0;
+    Colour baseColour = 0;
+    std::array<Colour, kColourButtons> colours{};
+    std::array<bool, kColourButtons> followsBase{};
+};
+
 class KeyColourModel {
   public:
     explicit KeyColourModel(PathTable paths) : paths_(std::move(paths)) {}
@@ -53,6 +63,12 @@ class KeyColourModel {
     bool followsBase(int profile, int controlId) const;
     // The colour a key, G or Fn button shows for the profile's page.
     Colour buttonColour(int profile, int controlId) const;
+
+    PaintedKeys paintedKeys(int profile) const;
+    // Puts kept keys back into the page, the flags, the mode settings and the file. Returns
+    // what brings the keyboard back: the whole page when the base colour changes, else one
+    // write per key whose colour changes. Nothing for another mode than the loaded one.
+    LightingTransaction restorePaintedKeys(const PaintedKeys& keys);
 
   private:
     UserModeFile fileOf(int profile) const { return UserModeFile::ofProfile(paths_, profile); }

@@ -27,6 +27,8 @@
 #include "gui/app/InstanceChannel.h"
 #include "gui/app/WindowPortBridge.h"
 #include "gui/apprules/AppRulesPart.h"
+#include "gui/keyeditor/KeyEditorPart.h"
+#include "gui/lighting/LightingPanelPart.h"
 #include "gui/mainwindow/AppServices.h"
 #include "gui/mainwindow/ExternalOpener.h"
 #include "gui/mainwindow/KeyButtonPanel.h"
@@ -40,6 +42,7 @@
 #include "gui/mainwindow/ProfilePopupMenus.h"
 #include "gui/mainwindow/ProfileWindowsAdapter.h"
 #include "gui/mainwindow/TransactionRunner.h"
+#include "gui/profiles/ProfileDialogPart.h"
 #include "gui/widgets/CPngButton.h"
 #include "nexlink/common/KeyboardAccess.h"
 

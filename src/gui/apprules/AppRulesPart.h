@@ -50,4 +50,7 @@ class AppRulesPart : public MainWindowPart {
     bool switching_ = false;
 };
 
+// Called once by the main window.
+std::unique_ptr<MainWindowPart> createAppRulesPart(MainWindowContext& context);
+
 }  // namespace tessera

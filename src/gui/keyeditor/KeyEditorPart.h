@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <atomic>
+#include <memory>
 
 #include "gui/mainwindow/MainWindowParts.h"
 
@@ -35,5 +36,8 @@ class KeyEditorPart : public MainWindowPart {
     QPointer<CPngButton> pressed_;
     std::atomic<int> open_{0};
 };
+
+// Called once by the main window.
+std::unique_ptr<MainWindowPart> createKeyEditorPart(MainWindowContext& context);
 
 }  // namespace tessera

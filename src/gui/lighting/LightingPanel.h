@@ -1,46 +1,38 @@
 #pragma once
-// The lighting panel of the main window and the device settings beside it: the panel switch,
-// the effect list, brightness and speed, direction, colours and multi-colour, the colour
-// choice swatches, the per-key painting tools and user modes of the user-defined effect, the
-// RGB boxes, the report-rate buttons and the flip view. Every control is placed from the main
-// skin; every change goes to the selected on-board profile at once, one transaction per
-// change, sent off the window's thread by the window's transaction runner. While the panel is
-// open and the window shown, the on-screen keyboard animates the selected effect.
+// The lighting panel of the main window and the device settings beside it. The panel opens
+// and closes with its switch, reads the keyboard's lighting (at arrival, when the keyboard
+// changes it, on a profile button) and shows it, and restores the defaults with the keys.
+// Its parts: the controls (LightingPanelControls), what they show (LightingPanelPresenter),
+// what they do (LightingPanelHandlers), per-key painting with its undo history
+// (KeyPainter), the user modes (UserModeTools), the effect preview (EffectPreviewAnimation),
+// the report rate and flip view (ReportRateAndFlipView). Every change goes to the selected
+// on-board profile at once, one transaction per change, sent off the window's thread by the
+// window's transaction runner.
 
-#include <QHash>
 #include <QObject>
-#include <QPixmap>
-#include <QTimer>
-#include <array>
+#include <cstdint>
 #include <functional>
-#include <map>
+#include <memory>
 
-#include "core/lighting/Colour.h"
-#include "core/lighting/LightingTransaction.h"
-#include "core/lighting/preview/EffectPreview.h"
-#include "gui/mainwindow/KeyButtonPanel.h"
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
 class QWidget;
 
 namespace tessera {
 
-class ColourPickerButton;
-class CPngButton;
+class EffectPreviewAnimation;
 class KeyColourModel;
+class KeyPainter;
 class LightingBlock;
-class PictureButton;
-class PictureSlider;
+class LightingPanelControls;
+class LightingPanelHandlers;
+class LightingPanelPresenter;
+class LightingTransactionQueue;
+class ReportRateAndFlipView;
+class UserModeTools;
 struct MainWindowContext;
 
 class LightingPanel : public QObject {
     Q_OBJECT
   public:
-    static constexpr int kPreviewFirstMs = 100;
-    static constexpr int kPreviewPeriodMs = 50;
-
     // Creates every control on context.window, placed from its skin.
     explicit LightingPanel(MainWindowContext& context);
     ~LightingPanel() override;
@@ -70,7 +62,7 @@ class LightingPanel : public QObject {
 
     // For tests and benchmarks.
     QWidget* control(int controlId) const;
-    bool previewRunning() const { return previewTimer_.isActive(); }
+    bool previewRunning() const;
     // One tick of the effect preview (the timer's work).
     void previewTick();
 
@@ -78,99 +70,23 @@ class LightingPanel : public QObject {
     // A refresh has shown a newly read state.
     void refreshed();
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
   private:
-    void createControls();
-    void createReportRateAndFlip();
-    template <class Widget>
-    Widget* add(int controlId, const char* skinKey);
-    QLabel* addLabel(int controlId, const char* skinKey, const QString& resourceText = {});
-    PictureButton* addPicture(int controlId, const char* skinKey);
-    ColourPickerButton* addColourButton(int controlId, const char* skinKey);
-    const QPixmap& picture(const std::string& name) const;
-    void show(PictureButton* target, const std::string& name) const;
-
-    // Runs `work` off the window's thread (after a running transaction), then `done`.
-    void run(std::function<void()> work, std::function<void()> done);
-    // Sends `transaction` to the selected profile; nothing for an empty one.
-    void send(LightingTransaction transaction);
     // Reads the keyboard's lighting into a copy off the window's thread and takes it over;
     // the user modes too when the read loads them.
     void readAndRefresh(std::function<void(LightingBlock&, KeyColourModel&)> read,
                         bool readsUserModes);
     void setOpen(bool open);
-    void applyVisibility();
-    void placeDirection();
-    void showDirectionPictures();
-    void refreshToolBar();
-    void paintKeyButtons();
-    void clearKeyButtons();
-    void updatePreviewTimer();
-    int selectedEffect() const;
-    bool userEffectSelected() const;
-    int profile() const;
-
-    void onEffectChosen(int listIndex);
-    void onBrightnessMoved(int position);
-    void onSpeedMoved(int position);
-    void onDirection(bool first);
-    void onMainColour(Colour colour);
-    void onReactiveColour(Colour colour);
-    void onMultiColour(bool reactive);
-    void onSwatch(int choice);
-    void onReportRate(int index);
-    void onFlip();
-    void applyFlipView(int flip);
-    void onPaintColour(Colour colour);
-    void onBaseColour(Colour colour);
-    void onTool(int tool);
-    void onUserModeChosen(int index);
-    void onUserModeEdited(const QString& text);
-    void onRgbEdited(QLineEdit* edit, const QString& text);
-    void onRgbEntered();
-    // The colour the RGB boxes stand for: the paint colour in the user-defined effect, the
-    // reactive colour in the reactive effects, the main colour otherwise.
-    Colour rgbColour() const;
-    void showRgb(Colour colour);
+    int listedEffect() const;
 
     MainWindowContext& context_;
-    QObject* window_;  // the main window, compared only: it outlives the context
-    std::map<int, QWidget*> controls_;
-    QHash<QString, QPixmap> pictures_;
-    QPixmap arrowSheet_;
-
-    PictureButton* switch_ = nullptr;
-    QComboBox* effects_ = nullptr;
-    PictureSlider* brightness_ = nullptr;
-    PictureSlider* speed_ = nullptr;
-    QLabel* directionLabel_ = nullptr;
-    PictureButton* directionFirst_ = nullptr;
-    PictureButton* directionSecond_ = nullptr;
-    ColourPickerButton* mainColour_ = nullptr;
-    ColourPickerButton* reactiveColour_ = nullptr;
-    ColourPickerButton* thirdColour_ = nullptr;
-    PictureButton* multiColour_ = nullptr;
-    PictureButton* reactiveMultiColour_ = nullptr;
-    std::array<PictureButton*, 4> swatches_{};
-    ColourPickerButton* paintColour_ = nullptr;
-    ColourPickerButton* baseColour_ = nullptr;
-    PictureButton* toolPaint_ = nullptr;
-    PictureButton* toolBase_ = nullptr;
-    QComboBox* userModes_ = nullptr;
-    std::array<QLineEdit*, 3> rgb_{};
-    std::array<CPngButton*, 4> reportRates_{};
-    CPngButton* leftArrow_ = nullptr;
-    CPngButton* rightArrow_ = nullptr;
-
-    EffectPreview preview_;
-    // The preview's colours as handed to the key buttons, kept to spare an allocation a tick.
-    std::array<KeyButtonPanel::KeyLight, EffectPreview::kPaintedButtons> previewLights_{};
-    QTimer previewTimer_;
-    bool keysCleared_ = false;  // the last preview tick left the key buttons without colour
-    // Counts the writes sent; a read that saw one queued behind it is stale.
-    std::uint64_t writesSent_ = 0;
+    std::unique_ptr<LightingTransactionQueue> queue_;
+    std::unique_ptr<LightingPanelControls> controls_;
+    ReportRateAndFlipView* deviceSettings_ = nullptr;
+    KeyPainter* painter_ = nullptr;
+    EffectPreviewAnimation* preview_ = nullptr;
+    UserModeTools* userModes_ = nullptr;
+    std::unique_ptr<LightingPanelPresenter> presenter_;
+    LightingPanelHandlers* handlers_ = nullptr;
     // The profile whose user modes the panel holds, set when a read that loads them ends;
     // -1 before the keyboard's first arrival.
     int userModesProfile_ = -1;

@@ -1,6 +1,4 @@
-// The lighting panel in the main window: created once, it follows the window's events (a
-// keyboard's arrival, its own lighting change, a profile button, the language, key clicks)
-// and restores the lighting defaults when the keys are reset with the panel open.
+#include "gui/lighting/LightingPanelPart.h"
 
 #include <QPointer>
 
@@ -8,7 +6,6 @@
 #include "gui/lighting/LightingPanel.h"
 #include "gui/mainwindow/MainWindowContext.h"
 #include "gui/mainwindow/MainWindowEvents.h"
-#include "gui/mainwindow/MainWindowParts.h"
 
 namespace tessera {
 

@@ -9,7 +9,6 @@
 // window's thread: keep them short, and reach widgets through runOnUiThread (UiThread.h).
 
 #include <QObject>
-#include <memory>
 
 namespace tessera {
 
@@ -31,12 +30,7 @@ class MainWindowPart : public QObject {
     virtual void keysReset() {}
 };
 
-// Each defined in its window's folder (gui/keyeditor, gui/lighting, gui/profiles), whose
-// library comes after this one; only the main window (gui/app) calls them.
-std::unique_ptr<MainWindowPart> createKeyEditorPart(MainWindowContext& context);
-std::unique_ptr<MainWindowPart> createLightingPanelPart(MainWindowContext& context);
-std::unique_ptr<MainWindowPart> createProfileDialogPart(MainWindowContext& context);
-// Profiles that follow the application in front (gui/apprules).
-std::unique_ptr<MainWindowPart> createAppRulesPart(MainWindowContext& context);
+// Each window declares its factory in its own folder's part header, in a library after this
+// one; only the main window calls them.
 
 }  // namespace tessera

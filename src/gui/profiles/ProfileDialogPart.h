@@ -30,4 +30,7 @@ class ProfileDialogPart : public MainWindowPart {
     std::unique_ptr<CTessera_DlgProfile> dialog_;
 };
 
+// Called once by the main window.
+std::unique_ptr<MainWindowPart> createProfileDialogPart(MainWindowContext& context);
+
 }  // namespace tessera

@@ -216,6 +216,43 @@ TEST_F(KeyColourModelTest, RecomputedFlagsMatchTheBaseColourOnEveryPage) {
     EXPECT_FALSE(model.followsBase(0, kG1));
 }
 
+TEST_F(KeyColourModelTest, KeptKeysGoBackToPageFileAndKeyboardWithTheFewestWrites) {
+    model.loadUserMode(0);
+    model.setTool(0, 0);
+    model.setPaintColour(0, makeColour(1, 2, 3));
+    const PaintedKeys loaded = model.paintedKeys(0);
+    const KeyColourEntry fnBefore = UserModeFile::ofProfile(paths, 0).keyColour(0, 116);
+
+    // A key shared by two buttons (Fn and the right Win key) goes back with one write.
+    model.paintKey(0, kFnControlId, true);
+    const PaintedKeys painted = model.paintedKeys(0);
+    EXPECT_EQ(model.restorePaintedKeys(loaded).writes(),
+              (std::vector<AreaWrite>{
+                  {AreaWrite::Area::Colours,
+                   116,
+                   {redOf(fnBefore.colour), greenOf(fnBefore.colour), blueOf(fnBefore.colour)}}}));
+    EXPECT_EQ(model.buttonColour(0, kRightWin), fnBefore.colour);
+    EXPECT_EQ(model.followsBase(0, kFnControlId), fnBefore.followsBase);
+    const KeyColourEntry fnStored = UserModeFile::ofProfile(paths, 0).keyColour(0, 116);
+    EXPECT_EQ(fnStored.colour, fnBefore.colour);
+    EXPECT_EQ(fnStored.followsBase, fnBefore.followsBase);
+
+    // Painted again (redo); then a base colour goes back with the whole page.
+    EXPECT_EQ(model.restorePaintedKeys(painted).writes().size(), 1u);
+    model.recolourBaseKeys(0, makeColour(0, 255, 0));
+    EXPECT_EQ(model.restorePaintedKeys(painted).writes().size(), 8u);
+    EXPECT_EQ(model.settings().baseColour, loaded.baseColour);
+    EXPECT_EQ(UserModeFile::ofProfile(paths, 0).settings(0).baseColour, loaded.baseColour);
+    EXPECT_EQ(model.pages().colourAt(0, 64),
+              painted.colours[static_cast<std::size_t>(colourButtonIndex(kKeyA))]);
+
+    // Kept from another mode: nothing goes back.
+    model.selectUserMode(0, 3);
+    const std::string mode3File = fileText(0);
+    EXPECT_TRUE(model.restorePaintedKeys(loaded).empty());
+    EXPECT_EQ(fileText(0), mode3File);
+}
+
 TEST_F(KeyColourModelTest, RestoringDefaultsReplacesOnlyTheSelectedProfilesFile) {
     model.selectUserMode(1, 3);
     model.renameUserMode(1, "Changed");
