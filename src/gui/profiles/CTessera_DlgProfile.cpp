@@ -26,6 +26,7 @@ namespace {
 
 enum Column { kActiveColumn = 0, kNameColumn, kFolderColumn };
 constexpr int kColumnWidths[] = {60, 120, 230};
+constexpr int kPageTabsWidth = 300;
 
 struct ButtonEntry {
     int id;
@@ -203,7 +204,8 @@ void CTessera_DlgProfile::createPageTabs() {
     for (const auto& [key, page] : pages_) pageTabs_->addTab(text(key));
     const QRect listArea = list_->geometry();
     const QRect rowArea = button(kApply)->geometry();
-    pageTabs_->setGeometry(listArea.right() - 300, title_->y(), 300 + 1, title_->height());
+    pageTabs_->setGeometry(listArea.right() + 1 - kPageTabsWidth, title_->y(), kPageTabsWidth,
+                           title_->height());
     for (const auto& [key, page] : pages_) {
         page->setGeometry(QRect(listArea.topLeft(), QPoint(listArea.right(), rowArea.bottom())));
     }
