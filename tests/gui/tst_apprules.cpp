@@ -29,6 +29,7 @@
 #include "gui/app/CTrayIcon.h"
 #include "gui/apprules/AppRulesPage.h"
 #include "gui/apprules/AppRulesPart.h"
+#include "gui/apprules/WaylandFocusSource.h"
 #include "gui/profiles/CTessera_DlgProfile.h"
 #include "support/IsolatedEnvironment.h"
 #include "support/ProgramRun.h"
@@ -377,6 +378,16 @@ void TestAppRules::swayFocusSwitchesOnlyOnceSettled() {
     }));
     if (burstMs >= 200) qWarning("the burst took %lld ms here, not under 200", burstMs);
     QCOMPARE(profileWrites(vkbd->trace()), std::vector<int>{2});
+
+    // What the rules page offers to pick: both windows, by app id.
+    WaylandFocusSource source;
+    QVERIFY(source.start([](const FocusedApplication&) {}));
+    std::vector<std::string> open;
+    for (const FocusedApplication& application : source.openApplications()) {
+        open.push_back(application.ids.at(0));
+    }
+    std::sort(open.begin(), open.end());
+    QCOMPARE(open, (std::vector<std::string>{"tessera-first", "tessera-second"}));
 }
 
 // The rules page in the profile manager, in this process against vkbd, under Xvfb with
