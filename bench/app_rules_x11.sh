@@ -44,46 +44,12 @@ second=$(timeout 10 xdotool search --sync --classname '^second$' | head -1)
 "$bin/tessera-cli" rules add first 1 >/dev/null
 "$bin/tessera-cli" rules add second 2 >/dev/null
 
-# Starts the program with the settle time given, waits until it listens, prints its pid.
-start() {
-    TESSERA_APP_RULES_SETTLE_MS=$1 NEXLINK_TRACE=$work/trace "$bin/tessera" /Start >/dev/null 2>&1 &
-    local pid=$!
-    for _ in $(seq 100); do [ -e "$XDG_RUNTIME_DIR/tessera-$pid.sock" ] && break; sleep 0.1; done
-    sleep 3
-    echo "$pid"
-}
-writes() { grep -c '> 04 .. .. 04 ' "$work/trace" 2>/dev/null || true; }
-# Alternates the two windows; prints one latency in ms per round.
-latencies() {
-    local n start target=$first
-    for _ in $(seq "$rounds"); do
-        n=$(writes)
-        start=$(date -u +%s.%N)
-        xdotool windowactivate "$target"
-        for _ in $(seq 400); do [ "$(writes)" -gt "$n" ] && break; sleep 0.005; done
-        grep '> 04 .. .. 04 ' "$work/trace" | tail -1 | awk -v s="$start" '{
-            split($1, t, "T"); split(t[2], c, ":"); sub("Z", "", c[3]);
-            cmd = "date -u -d " t[1] " +%s"; cmd | getline day; close(cmd);
-            printf "%.1f\n", (day + c[1] * 3600 + c[2] * 60 + c[3] - s) * 1000 }'
-        [ "$target" = "$first" ] && target=$second || target=$first
-    done
-}
-stats() {
-    sort -n | awk '{v[NR] = $1} END {
-        printf "median %.1f ms, 95th percentile %.1f ms (%d rounds)\n", v[int((NR + 1) / 2)],
-               v[int(NR * 0.95 + 0.5)], NR }'
-}
-switches() { cat /proc/"$1"/task/*/status | awk '/voluntary_ctxt_switches/ {n += $2} END {print n}'; }
-cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{n += $1} END {printf "%d", n}'; }
-wakeups() {
-    local before after
-    before=$(switches "$1"); sleep "$seconds"; after=$(switches "$1")
-    awk -v d=$((after - before)) -v s="$seconds" 'BEGIN {printf "%.2f wake-ups/s\n", d / s}'
-}
+focus_window() { xdotool windowactivate "$1"; }
+. bench/tools/app-rules-measure.sh
 
 for settle in 0 500; do
     pid=$(start "$settle")
-    echo "focus change to the write, settle ${settle} ms: $(latencies | stats)"
+    echo "focus change to the write, settle ${settle} ms: $(latencies "$first" "$second" | stats)"
     kill "$pid"; wait "$pid" 2>/dev/null || true
 done
 

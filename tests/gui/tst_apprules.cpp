@@ -8,12 +8,29 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTableWidget>
 #include <csignal>
 #include <cstring>
 
+#include "core/apprules/AppRulesFile.h"
 #include "core/device/Commands.h"
+#include "core/platform/FileIo.h"
+#include "core/platform/UserFolders.h"
+#include "gui/app/CTrayIcon.h"
+#include "gui/apprules/AppRulesPage.h"
+#include "gui/apprules/AppRulesPart.h"
+#include "gui/apprules/WaylandFocusSource.h"
+#include "gui/profiles/CTessera_DlgProfile.h"
 #include "support/IsolatedEnvironment.h"
 #include "support/ProgramRun.h"
 #include "support/TraceQueries.h"
@@ -77,6 +94,7 @@ class TestAppRules : public QObject {
     void rapidFocusChangesWriteNothingUntilFocusSettles();
     void processRuleSwitchesAndFallbackReturns();
     void swayFocusSwitchesOnlyOnceSettled();
+    void rulesPageEditsTheRulesTheProgramFollows();
 
   private:
     // vkbd and the program in a fresh environment, the keyboard read.
@@ -360,6 +378,117 @@ void TestAppRules::swayFocusSwitchesOnlyOnceSettled() {
     }));
     if (burstMs >= 200) qWarning("the burst took %lld ms here, not under 200", burstMs);
     QCOMPARE(profileWrites(vkbd->trace()), std::vector<int>{2});
+
+    // What the rules page offers to pick: both windows, by app id.
+    WaylandFocusSource source;
+    QVERIFY(source.start([](const FocusedApplication&) {}));
+    std::vector<std::string> open;
+    for (const FocusedApplication& application : source.openApplications()) {
+        open.push_back(application.ids.at(0));
+    }
+    std::sort(open.begin(), open.end());
+    QCOMPARE(open, (std::vector<std::string>{"tessera-first", "tessera-second"}));
+}
+
+// The rules page in the profile manager, in this process against vkbd, under Xvfb with
+// openbox: a rule typed there switches when its window comes to front; one picked from the
+// windows open now; moved, removed, paused (the tray's item follows); a damaged rules file is
+// named, kept beside the new one, and the page goes on working; the desktop helper installs.
+void TestAppRules::rulesPageEditsTheRulesTheProgramFollows() {
+    IsolatedEnvironment env;
+    env.set("XDG_CURRENT_DESKTOP", "KDE");
+    VkbdProcess vkbd(env.root());
+    QVERIFY(vkbd.running());
+    const QString hello = openWindow(QStringLiteral("hello"));
+    const QString second = openWindow(QStringLiteral("second"));
+    QVERIFY(!hello.isEmpty() && !second.isEmpty());
+    qputenv("TESSERA_APP_RULES_SETTLE_MS", "0");
+    MainWindowHarness h;
+    QVERIFY(h.start(true).ok);
+    QVERIFY(h.settle());
+    AppRulesPage* page = h.window->appRules()->page();
+    QVERIFY(page);
+    auto* manager = qobject_cast<CTessera_DlgProfile*>(page->parentWidget());
+    QVERIFY(manager);
+    QVERIFY(manager->prepare());
+    manager->show();
+    QCOMPARE(manager->pageTabs()->count(), 2);
+    QCOMPARE(manager->pageTabs()->tabText(1), languageText(*h.app, "RULES_TAB"));
+    manager->showPage(1);
+    QVERIFY(page->isVisible() && !manager->list()->isVisible());
+    const auto saved = [] { return AppRulesFile::load(AppRulesFile::defaultPath()); };
+
+    // Typed: the active profile at first, then profile 3 (2) and a lighting mode.
+    QTest::keyClicks(page->newPattern(), QStringLiteral("hello"));
+    QTest::keyClick(page->newPattern(), Qt::Key_Return);
+    QCOMPARE(page->table()->rowCount(), 1);
+    QCOMPARE(saved().rules->rules.at(0).pattern, "hello");
+    QCOMPARE(saved().rules->rules.at(0).target.profile, 0);
+    QCOMPARE(page->modeBox(0)->itemText(4), QStringLiteral("3: Ocean"));
+    page->profileBox(0)->setCurrentIndex(2);
+    emit page->profileBox(0)->activated(2);
+    QCOMPARE(saved().rules->rules.at(0).target, (AppRuleTarget{2, std::nullopt}));
+    vkbd.clearTrace();
+    QVERIFY(activate(hello));
+    QTRY_VERIFY_WITH_TIMEOUT(!profileWrites(vkbd.trace()).empty(), 10000);
+    QCOMPARE(profileWrites(vkbd.trace()), std::vector<int>{2});
+
+    // Picked from the windows open now.
+    QTimer::singleShot(0, page, [page] {
+        QMenu* open = page->findChild<QMenu*>(QStringLiteral("rulesOpenApplications"));
+        QVERIFY(open);
+        for (QAction* action : open->actions()) {
+            if (action->text().startsWith(QLatin1String("second"))) action->trigger();
+        }
+        open->close();
+    });
+    page->pickOpenApplication();
+    QCOMPARE(page->table()->rowCount(), 2);
+    QCOMPARE(saved().rules->rules.at(1).pattern, "second");
+
+    // Moved up, the first removed.
+    page->table()->selectRow(1);
+    page->moveSelected(-1);
+    QCOMPARE(saved().rules->rules.at(0).pattern, "second");
+    QCOMPARE(saved().rules->rules.at(1).pattern, "hello");
+    page->table()->selectRow(0);
+    page->removeSelected();
+    QCOMPARE(saved().rules->rules.size(), std::size_t{1});
+    QCOMPARE(saved().rules->rules.at(0).pattern, "hello");
+
+    // Paused here: the file and the tray's item say so.
+    QAction* trayPause = h.window->trayIcon()->menu()->findChild<QAction*>("trayPauseRules");
+    QVERIFY(trayPause && !trayPause->isChecked());
+    page->pauseSwitch()->click();
+    QVERIFY(saved().rules->paused);
+    QVERIFY(trayPause->isChecked());
+    // Resumed from the command line: the switch follows.
+    QCOMPARE(cli({"rules", "resume"}).exitCode, 0);
+    QTRY_VERIFY(!page->pauseSwitch()->isChecked());
+
+    // A damaged file: named on the page, the rules in use stay shown and editable.
+    const std::string damaged = "{\"rules\": [{\"application\": \"x\", \"profile\": 7}]}";
+    QVERIFY(writeFileAtomically(AppRulesFile::defaultPath(), damaged));
+    QTRY_VERIFY(page->message()->text().contains(QLatin1String("profile")));
+    QCOMPARE(page->table()->rowCount(), 1);
+    QTest::keyClicks(page->newPattern(), QStringLiteral("third"));
+    QTest::keyClick(page->newPattern(), Qt::Key_Return);
+    QCOMPARE(saved().rules->rules.size(), std::size_t{2});
+    const auto kept = readWholeFile(AppRulesFile::defaultPath() + ".damaged");
+    QVERIFY(kept);
+    QCOMPARE(std::string(kept->begin(), kept->end()), damaged);
+    QTRY_VERIFY(page->message()->text().isEmpty());
+
+    // The desktop helper: copied into the user's folder, the command to enable it shown.
+    page->installDesktopHelper();
+    QVERIFY(fileExists(UserFolders::dataHome() + "kwin/scripts/tessera-focus/metadata.json"));
+    QVERIFY(page->message()->text().contains(QLatin1String("kwriteconfig6")));
+    if (const QByteArray shots = qgetenv("TESSERA_SCREENSHOTS"); !shots.isEmpty()) {
+        page->layout()->activate();
+        manager->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/rules-page.png"));
+    }
+    manager->reject();
+    qunsetenv("TESSERA_APP_RULES_SETTLE_MS");
 }
 
 int main(int argc, char** argv) {

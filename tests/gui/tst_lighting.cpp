@@ -766,6 +766,9 @@ void TestLighting::keyButtonChangesAreRepainted() {
 // the key draws by itself: nothing of the earlier colour or face stays behind, neither
 // where the colour washes the cap nor at the edge along its foot.
 void TestLighting::screenShowsEachKeyAsItDrawsItself() {
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        QSKIP("a Wayland client cannot read the screen's pixels");
+    }
     Fixture f;
     QVERIFY(f.started);
     KeyButtonPanel& keys = f.h.window->controls().keys();
@@ -987,6 +990,9 @@ void TestLighting::wheelDoesNotStepThroughTheEffects() {
 // The RGB boxes show the effect's colour; Return, or leaving the box, sets the typed colour
 // as the colour button would: multi-colour off, then the colour, in one transaction.
 void TestLighting::rgbBoxesSetTheColour() {
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        QSKIP("no Wayland seat here: no window is activated, so no field has the keyboard focus");
+    }
     Fixture f;
     QVERIFY(f.started);
     f.openPanel();

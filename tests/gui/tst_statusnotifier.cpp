@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -13,8 +14,10 @@
 #include <QMenu>
 #include <QtTest>
 
+#include "core/apprules/AppRulesFile.h"
 #include "core/device/Commands.h"
 #include "core/device/MainWindowPort.h"
+#include "core/lighting/UserModeFile.h"
 #include "gui/app/CTrayIcon.h"
 #include "gui/app/DBusTrayTypes.h"
 #include "gui/app/StatusNotifierItem.h"
@@ -22,6 +25,7 @@
 #include "gui/mainwindow/MessageBoxes.h"
 #include "support/IsolatedEnvironment.h"
 #include "support/ProgramRun.h"
+#include "support/TraceQueries.h"
 #include "support/VkbdProcess.h"
 
 using namespace tessera;
@@ -184,6 +188,83 @@ class FakeNotifications : public QDBusVirtualObject {
     QList<Shown> shown_;
 };
 
+// The desktop portal with global shortcuts: creates the session and binds the shortcut as
+// asked, each answered on the request object named after the caller and the token; the
+// user's key press is activated().
+class FakePortal : public QDBusVirtualObject {
+  public:
+    FakePortal() : bus_(ownConnection(QStringLiteral("portal"))) {}
+    ~FakePortal() override {
+        bus_.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
+        bus_.unregisterObject(kPath);
+        QDBusConnection::disconnectFromBus(bus_.name());
+    }
+    bool start() {
+        return bus_.registerVirtualObject(kPath, this) &&
+               bus_.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
+    }
+    const QStringList& bound() const { return bound_; }
+    const QString& session() const { return session_; }
+    // The user pressed the keys bound to `id`.
+    void activate(const QString& id) {
+        QDBusMessage signal =
+            QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("Activated"));
+        signal << QVariant::fromValue(QDBusObjectPath(session_)) << id << qulonglong(0)
+               << QVariantMap();
+        bus_.send(signal);
+    }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        const QList<QVariant> in = message.arguments();
+        if (message.interface() == kProperties && message.member() == QLatin1String("Get") &&
+            in.value(0).toString() == kInterface) {
+            return connection.send(message.createReply(QVariant::fromValue(QDBusVariant(1u))));
+        }
+        if (message.interface() != kInterface) return false;
+        QVariantMap results;
+        QVariantMap options;
+        if (message.member() == QLatin1String("CreateSession") && in.size() == 1) {
+            options = qdbus_cast<QVariantMap>(in[0]);
+            session_ = kPath + QStringLiteral("/session/") + sender(message) + '/' +
+                       options.value(QStringLiteral("session_handle_token")).toString();
+            results.insert(QStringLiteral("session_handle"), session_);
+        } else if (message.member() == QLatin1String("BindShortcuts") && in.size() == 4) {
+            const QDBusArgument shortcuts = in[1].value<QDBusArgument>();
+            shortcuts.beginArray();
+            while (!shortcuts.atEnd()) {
+                QString id;
+                QVariantMap properties;
+                shortcuts.beginStructure();
+                shortcuts >> id >> properties;
+                shortcuts.endStructure();
+                bound_ << id;
+            }
+            shortcuts.endArray();
+            options = qdbus_cast<QVariantMap>(in[3]);
+        } else {
+            return false;
+        }
+        const QString request = kPath + QStringLiteral("/request/") + sender(message) + '/' +
+                                options.value(QStringLiteral("handle_token")).toString();
+        connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
+        QDBusMessage response = QDBusMessage::createSignal(
+            request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+        response << 0u << results;
+        return connection.send(response);
+    }
+    QString introspect(const QString&) const override { return {}; }
+
+  private:
+    static QString sender(const QDBusMessage& message) {
+        return message.service().mid(1).replace('.', '_');
+    }
+    const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
+    const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+    QDBusConnection bus_;
+    QStringList bound_;
+    QString session_;
+};
+
 const DBusMenuLayout* findItem(const DBusMenuLayout& layout, const QString& label) {
     for (const DBusMenuLayout& child : layout.children) {
         if (child.properties.value(QStringLiteral("label")).toString() == label) return &child;
@@ -288,6 +369,105 @@ class TestStatusNotifier : public QObject {
         QVERIFY(restarted.registerWithWatcher());
         QTRY_COMPARE(watcher->items(), QStringList{item});
         QTRY_VERIFY(tray->exists());
+    }
+
+    // The tray's quick items through a panel's host: "Pause application profiles" is the
+    // rules file's pause (as `tessera-cli rules pause`); the user lighting modes appear once
+    // the active profile shows the user-defined effect, and one chosen there is loaded as
+    // the lighting panel loads it: its colour page goes to the keyboard.
+    void trayPausesTheRulesAndLoadsUserModes() {
+        IsolatedEnvironment env;
+        VkbdProcess vkbd(env.root());
+        MainWindowHarness h;
+        QVERIFY(h.start(true).ok);
+        FakeWatcher watcher;
+        QVERIFY(watcher.start());
+        FakeHost host;
+        QVERIFY(host.registerWithWatcher());
+        QTRY_COMPARE(watcher.items().size(), 1);
+        const QString item = watcher.items().first();
+        QVERIFY(h.settle());
+
+        const DBusMenuLayout* pause =
+            findItem(host.menu(item), languageText(*h.app, "RULES_PAUSE"));
+        QVERIFY(pause);
+        QCOMPARE(pause->properties.value(QStringLiteral("toggle-type")).toString(),
+                 QStringLiteral("checkmark"));
+        host.click(item, pause->id);
+        QTRY_VERIFY(AppRulesFile::load(AppRulesFile::defaultPath()).rules->paused);
+        const DBusMenuLayout* paused =
+            findItem(host.menu(item), languageText(*h.app, "RULES_PAUSE"));
+        QCOMPARE(paused->properties.value(QStringLiteral("toggle-state")).toInt(), 1);
+        // Resumed elsewhere: the item follows the file.
+        AppRuleSet resumed = *AppRulesFile::load(AppRulesFile::defaultPath()).rules;
+        resumed.paused = false;
+        QVERIFY(AppRulesFile::save(AppRulesFile::defaultPath(), resumed));
+        QTRY_COMPARE(findItem(host.menu(item), languageText(*h.app, "RULES_PAUSE"))
+                         ->properties.value(QStringLiteral("toggle-state"))
+                         .toInt(),
+                     0);
+
+        // Not the user-defined effect: no modes.
+        const QString modes = languageText(*h.app, "MENU_USER_MODES");
+        QVERIFY(findItem(host.menu(item), modes));
+        QCOMPARE(findItem(host.menu(item), modes)
+                     ->properties.value(QStringLiteral("visible"), true)
+                     .toBool(),
+                 false);
+        // Profile 1 turns to effect 20 on the keyboard itself.
+        QCOMPARE(vkbd.ctl({"poke", "params", "0", "14"}).exitCode, 0);
+        QCOMPARE(vkbd.ctl({"consumer", "0401"}).exitCode, 0);
+        QTRY_VERIFY(findItem(host.menu(item), modes)
+                        ->properties.value(QStringLiteral("visible"), true)
+                        .toBool());
+        QVERIFY(h.settle());
+        const DBusMenuLayout* ocean = findItem(host.menu(item), QStringLiteral("Ocean"));
+        QVERIFY(ocean);
+        vkbd.clearTrace();
+        host.click(item, ocean->id);
+        QTRY_VERIFY_WITH_TIMEOUT(hasRequest(vkbd.trace(), Command::WriteColors), 10000);
+        QCOMPARE(UserModeFile::ofProfile(h.app->paths, 0).presentMode(), 3);
+        QTRY_COMPARE(findItem(host.menu(item), QStringLiteral("Ocean"))
+                         ->properties.value(QStringLiteral("toggle-state"))
+                         .toInt(),
+                     1);
+        if (const QByteArray shots = qgetenv("TESSERA_SCREENSHOTS"); !shots.isEmpty()) {
+            QMenu* menu = h.window->trayIcon()->menu();
+            emit menu->aboutToShow();
+            QMenu* modesMenu = menu->findChild<QMenu*>(QStringLiteral("trayUserModes"));
+            menu->popup(QPoint(0, 0));
+            modesMenu->popup(QPoint(menu->sizeHint().width(), 0));
+            QTest::qWait(100);
+            menu->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/tray-menu.png"));
+            modesMenu->grab().save(QString::fromLocal8Bit(shots) +
+                                   QStringLiteral("/tray-modes.png"));
+            modesMenu->hide();
+            menu->hide();
+        }
+    }
+
+    // The desktop's portal offers global shortcuts: the program binds "next profile", and
+    // each press switches the keyboard to the next profile, on the wire.
+    void portalShortcutSwitchesToTheNextProfile() {
+        IsolatedEnvironment env;
+        FakePortal portal;
+        QVERIFY(portal.start());
+        VkbdProcess vkbd(env.root());
+        MainWindowHarness h;
+        QVERIFY(h.start(true).ok);
+        QTRY_COMPARE(portal.bound(), QStringList{QStringLiteral("next-profile")});
+        QVERIFY(h.settle());
+        vkbd.clearTrace();
+        portal.activate(QStringLiteral("next-profile"));
+        QTRY_VERIFY_WITH_TIMEOUT(switchedTo(vkbd.trace(), 1), 10000);
+        portal.activate(QStringLiteral("next-profile"));
+        QTRY_VERIFY_WITH_TIMEOUT(switchedTo(vkbd.trace(), 2), 10000);
+        // Another shortcut's press switches nothing.
+        vkbd.clearTrace();
+        portal.activate(QStringLiteral("something-else"));
+        portal.activate(QStringLiteral("next-profile"));
+        QTRY_VERIFY_WITH_TIMEOUT(switchedTo(vkbd.trace(), 0), 10000);
+        QVERIFY(!switchedTo(vkbd.trace(), 1));
     }
 
     // No tray at all: one notification, at the start in the background, that opens the

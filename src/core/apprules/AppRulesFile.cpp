@@ -1,5 +1,7 @@
 #include "core/apprules/AppRulesFile.h"
 
+#include <cstdio>
+
 #include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
@@ -120,6 +122,11 @@ AppRulesLoad AppRulesFile::load(const std::string& path) {
     }
     if (!result.rules) result.error = "The application rules file " + path + " " + result.error;
     return result;
+}
+
+std::string AppRulesFile::setAside(const std::string& path) {
+    const std::string aside = path + ".damaged";
+    return std::rename(path.c_str(), aside.c_str()) == 0 ? aside : std::string();
 }
 
 bool AppRulesFile::save(const std::string& path, const AppRuleSet& rules) {

@@ -33,6 +33,9 @@ class AppRulesFile {
     static AppRulesLoad load(const std::string& path);
     // Creates the folder; saved crash-safely. False when it could not be written.
     static bool save(const std::string& path, const AppRuleSet& rules);
+    // Renames a refused file to `path` + ".damaged" (replacing an older one), so that saving
+    // new rules loses nothing; that name, or empty when it could not be renamed.
+    static std::string setAside(const std::string& path);
 
     static std::string toJson(const AppRuleSet& rules);
     // The rules in `text`, or the reason they were refused (without the file's name). The

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDBusConnection>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QProcess>
@@ -22,9 +23,12 @@
 #include "core/profiles/ProfileContext.h"
 #include "core/profiles/ProfileFile.h"
 #include "core/profiles/ProfileManager.h"
+#include "core/profiles/ProfileMenu.h"
 #include "gui/app/CAboutDlg.h"
 #include "gui/app/CTrayIcon.h"
+#include "gui/app/GlobalShortcutPortal.h"
 #include "gui/app/InstanceChannel.h"
+#include "gui/app/TrayRulesMenu.h"
 #include "gui/app/WindowPortBridge.h"
 #include "gui/apprules/AppRulesPart.h"
 #include "gui/keyeditor/KeyEditorPart.h"
@@ -184,6 +188,12 @@ void CTesseraDlg::createParts() {
             parts_.push_back(std::move(part));
         }
     }
+    // The rules are a page of the profile manager.
+    for (const std::unique_ptr<MainWindowPart>& part : parts_) {
+        if (auto* manager = qobject_cast<ProfileDialogPart*>(part.get())) {
+            if (AppRulesPart* rules = appRules()) rules->addPageTo(manager->dialog());
+        }
+    }
 }
 
 AppRulesPart* CTesseraDlg::appRules() const {
@@ -272,6 +282,11 @@ void CTesseraDlg::onInit() {
     tray_->create(QString::fromStdString(app_.lang.text("KEYBOARD_TRAY_DESC")),
                   kTrayIconNoKeyboard);
     tray_->setSettings(&app_.settings);
+    // Pausing the rules and the user lighting modes, above About.
+    new TrayRulesMenu(
+        *tray_->menu(), tray_->menu()->findChild<QAction*>(QStringLiteral("trayAbout")), *context_,
+        appRules(),
+        [this](const char* key) { return QString::fromStdString(app_.lang.text(key)); });
     connect(events_, &MainWindowEvents::profileChanged, tray_,
             [this] { tray_->setActiveProfile(app_.keyboard.activeProfileIndex); });
     connect(events_, &MainWindowEvents::deviceLost, tray_, [this] { tray_->setActiveProfile(-1); });
@@ -280,6 +295,15 @@ void CTesseraDlg::onInit() {
         if (app_.keyboard.startHidden) tray_->noticeIfNoTray();
     });
     if (app_.keyboard.startHidden) tray_->noticeIfNoTray();
+    // A "next profile" shortcut, where the desktop's portal offers global shortcuts.
+    auto* shortcut =
+        new GlobalShortcutPortal(QDBusConnection::sessionBus(),
+                                 QString::fromStdString(app_.lang.text("MENU_NEXT_PROFILE")), this);
+    connect(shortcut, &GlobalShortcutPortal::nextProfileRequested, this, [this] {
+        const int active = app_.keyboard.activeProfileIndex.load();
+        if (active >= 0) onCommand(kProfileMenuFirstCommand + (active + 1) % kOnboardProfiles);
+    });
+    shortcut->start();
     profiles_->RebuildProfileMenu();
     initDone_ = true;
     link_->markInitDone();

@@ -17,12 +17,14 @@
 #include "core/profiles/ProfileContext.h"
 #include "core/profiles/ProfileManager.h"
 #include "core/profiles/ProfileWindows.h"
+#include "gui/apprules/AppRulesPage.h"
 #include "gui/apprules/WaylandFocusSource.h"
 #include "gui/apprules/X11FocusSource.h"
 #include "gui/mainwindow/AppServices.h"
 #include "gui/mainwindow/MainWindowContext.h"
 #include "gui/mainwindow/MainWindowEvents.h"
 #include "gui/mainwindow/TransactionRunner.h"
+#include "gui/profiles/CTessera_DlgProfile.h"
 
 namespace tessera {
 
@@ -82,21 +84,75 @@ AppRulesPart::AppRulesPart(MainWindowContext& context)
 
 AppRulesPart::~AppRulesPart() = default;
 
+void AppRulesPart::addPageTo(CTessera_DlgProfile& profileManager) {
+    page_ = new AppRulesPage(*this, context_.app);
+    profileManager.addPage("RULES_TAB", page_);
+    connect(&context_.events, &MainWindowEvents::languageChanged, page_,
+            &AppRulesPage::applyLanguage);
+}
+
 void AppRulesPart::setFocusedApplication(const QString& appId, const QString& title) {
-    onFocus({{appId.toStdString()}, title.toStdString()});
+    FocusedApplication focus{{appId.toStdString()}, title.toStdString()};
+    // Remembered for picking: these desktops tell of the window in front only.
+    std::erase_if(helperApplications_,
+                  [&](const FocusedApplication& seen) { return seen.ids == focus.ids; });
+    helperApplications_.push_back(focus);
+    onFocus(focus);
+}
+
+std::vector<FocusedApplication> AppRulesPart::openApplications() const {
+    std::vector<FocusedApplication> open = helperApplications_;
+    for (const auto& source : sources_) {
+        for (FocusedApplication& application : source->openApplications()) {
+            open.push_back(std::move(application));
+        }
+    }
+    std::vector<FocusedApplication> unique;
+    for (FocusedApplication& application : open) {
+        const bool known = std::any_of(unique.begin(), unique.end(), [&](const auto& seen) {
+            return seen.ids == application.ids;
+        });
+        if (!known) unique.push_back(std::move(application));
+    }
+    return unique;
 }
 
 void AppRulesPart::reloadRules() {
     watchRulesFile();
     const AppRulesLoad loaded = AppRulesFile::load(rulesPath_.toStdString());
+    const QString problem = QString::fromStdString(loaded.error);
+    const bool problemChanged = problem != problem_;
+    problem_ = problem;
     if (!loaded.rules) {
-        std::fprintf(stderr, "tessera: %s; the rules in use stay.\n", loaded.error.c_str());
+        if (problemChanged) {
+            std::fprintf(stderr, "tessera: %s; the rules in use stay.\n", loaded.error.c_str());
+            emit rulesChanged();
+        }
         return;
     }
-    if (*loaded.rules == policy_.rules()) return;
+    if (*loaded.rules == policy_.rules()) {
+        if (problemChanged) emit rulesChanged();
+        return;
+    }
     policy_.setRules(*loaded.rules);
     updateProcessWatch();
+    emit rulesChanged();
     check();
+}
+
+bool AppRulesPart::saveRules(const AppRuleSet& rules) {
+    const std::string path = rulesPath_.toStdString();
+    if (!AppRulesFile::load(path).rules) AppRulesFile::setAside(path);
+    const bool saved = AppRulesFile::save(path, rules);
+    // Followed at once (the folder watcher comes later, and finds nothing new).
+    reloadRules();
+    return saved;
+}
+
+bool AppRulesPart::setPaused(bool paused) {
+    AppRuleSet rules = policy_.rules();
+    rules.paused = paused;
+    return saveRules(rules);
 }
 
 void AppRulesPart::watchRulesFile() {

@@ -16,17 +16,42 @@
 
 namespace tessera {
 
+class AppRulesPage;
+class CTessera_DlgProfile;
+
 class AppRulesPart : public MainWindowPart {
     Q_OBJECT
   public:
     explicit AppRulesPart(MainWindowContext& context);
     ~AppRulesPart() override;
 
+    // The rules page, as a page of the profile manager.
+    void addPageTo(CTessera_DlgProfile& profileManager);
+    AppRulesPage* page() const { return page_; }
+
     // The application in front, from a helper that knows it (a desktop's own script): what a
     // session-bus method such as SetFocusedApplication(appId, title) calls.
     void setFocusedApplication(const QString& appId, const QString& title);
-    // Reads the rules file again; a bad file keeps the rules in use and says why (stderr).
+    // Reads the rules file again; a bad file keeps the rules in use and says why (stderr and
+    // problem()).
     void reloadRules();
+
+    // The rules in use, and why the rules file was refused at its last reading (empty: it
+    // was read, or there is none).
+    const AppRuleSet& rules() const { return policy_.rules(); }
+    const QString& problem() const { return problem_; }
+    // Writes the rules file (a refused one is first set aside as "<file>.damaged") and
+    // follows it; false when it could not be written.
+    bool saveRules(const AppRuleSet& rules);
+    // Pauses or resumes every rule: the file's "paused", as `tessera-cli rules pause`.
+    bool setPaused(bool paused);
+    // The applications with a window open now, as the focus source sees them, and those a
+    // desktop's helper named; one entry per application id.
+    std::vector<FocusedApplication> openApplications() const;
+
+  signals:
+    // The rules in use or the file's problem changed.
+    void rulesChanged();
 
   private:
     void onFocus(const FocusedApplication& focus);
@@ -46,6 +71,9 @@ class AppRulesPart : public MainWindowPart {
     QTimer decideTimer_;
     QTimer processTimer_;
     QString rulesPath_;
+    QString problem_;
+    AppRulesPage* page_ = nullptr;
+    std::vector<FocusedApplication> helperApplications_;
     int lastSeenActive_ = -1;
     bool switching_ = false;
 };

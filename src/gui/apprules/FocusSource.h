@@ -4,6 +4,7 @@
 // (or of its window title) on the window's thread; it never polls.
 
 #include <functional>
+#include <vector>
 
 #include "core/apprules/AppRules.h"
 
@@ -15,6 +16,8 @@ class FocusSource {
     virtual ~FocusSource() = default;
     // Starts listening; false when this display server is not there (nothing is reported).
     virtual bool start(Listener listener) = 0;
+    // The applications with a window open now, for the user to pick one for a rule.
+    virtual std::vector<FocusedApplication> openApplications() = 0;
 };
 
 }  // namespace tessera

@@ -17,3 +17,13 @@ target_link_libraries(tessera_wlr_protocol PUBLIC PkgConfig::TESSERA_FOCUS)
 target_sources(${target} PRIVATE ${_header})
 target_include_directories(${target} PRIVATE ${_generated})
 target_link_libraries(${target} PUBLIC tessera_wlr_protocol)
+# The desktop helpers the rules page installs, next to the program in the build tree (an
+# installed program finds them in <prefix>/share).
+set(_helpers ${PROJECT_SOURCE_DIR}/packaging)
+add_custom_target(tessera_desktop_helpers ALL
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${_helpers}/kwin/tessera-focus
+            ${TESSERA_PROGRAM_DIR}/DesktopHelpers/kwin/scripts/tessera-focus
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${_helpers}/gnome-shell/tessera-focus@tessera.org
+            ${TESSERA_PROGRAM_DIR}/DesktopHelpers/gnome-shell/extensions/tessera-focus@tessera.org
+    VERBATIM)
+add_dependencies(${target} tessera_desktop_helpers)

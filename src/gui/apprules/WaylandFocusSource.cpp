@@ -92,6 +92,14 @@ bool WaylandFocusSource::start(Listener listener) {
     return true;
 }
 
+std::vector<FocusedApplication> WaylandFocusSource::openApplications() {
+    std::vector<FocusedApplication> open;
+    for (const auto& [handle, toplevel] : toplevels_) {
+        if (!toplevel.appId.empty()) open.push_back({{toplevel.appId}, toplevel.title});
+    }
+    return open;
+}
+
 void WaylandFocusSource::onReadable() {
     if (wl_display_dispatch(display_) < 0) {
         notifier_->setEnabled(false);  // the compositor went away

@@ -26,6 +26,8 @@ class WaylandFocusSource : public FocusSource {
 
     // False without $WAYLAND_DISPLAY or when the compositor lacks the protocol.
     bool start(Listener listener) override;
+    // The toplevels the compositor told of.
+    std::vector<FocusedApplication> openApplications() override;
 
     // What a toplevel said since its last "done", and what it says now.
     struct Toplevel {

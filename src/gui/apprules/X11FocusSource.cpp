@@ -83,6 +83,21 @@ void X11FocusSource::readActiveWindow() {
     listener_(window ? describe(window) : FocusedApplication{});
 }
 
+std::vector<FocusedApplication> X11FocusSource::openApplications() {
+    std::vector<FocusedApplication> open;
+    xcb_ewmh_get_windows_reply_t windows{};
+    if (!xcb_ewmh_get_client_list_reply(&ewmh_, xcb_ewmh_get_client_list(&ewmh_, 0), &windows,
+                                        nullptr)) {
+        return open;
+    }
+    for (std::uint32_t i = 0; i < windows.windows_len; ++i) {
+        FocusedApplication application = describe(windows.windows[i]);
+        if (!application.ids.empty()) open.push_back(std::move(application));
+    }
+    xcb_ewmh_get_windows_reply_wipe(&windows);
+    return open;
+}
+
 FocusedApplication X11FocusSource::describe(xcb_window_t window) {
     FocusedApplication focus;
     // WM_CLASS: the instance and the class, each ending in a zero byte.

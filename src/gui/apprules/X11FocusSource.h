@@ -23,6 +23,8 @@ class X11FocusSource : public FocusSource {
 
     // Needs $DISPLAY and an EWMH window manager.
     bool start(Listener listener) override;
+    // The window manager's _NET_CLIENT_LIST.
+    std::vector<FocusedApplication> openApplications() override;
 
   private:
     void onEvents();

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTabBar>
 #include <QTableWidget>
 
 #include "core/lang/LanguageTables.h"
@@ -25,6 +26,7 @@ namespace {
 
 enum Column { kActiveColumn = 0, kNameColumn, kFolderColumn };
 constexpr int kColumnWidths[] = {60, 120, 230};
+constexpr int kPageTabsWidth = 300;
 
 struct ButtonEntry {
     int id;
@@ -172,6 +174,53 @@ void CTessera_DlgProfile::createControls() {
         " border-radius: 3px; background: #181b21; }"
         "QTableWidget::indicator:checked { background: #36d6c3; border-color: #5cebd9; }"));
     connect(list_, &QTableWidget::itemChanged, this, &CTessera_DlgProfile::onItemChanged);
+    if (!pages_.empty()) createPageTabs();
+}
+
+void CTessera_DlgProfile::addPage(const char* captionKey, QWidget* page) {
+    page->setParent(this);
+    page->hide();
+    pages_.emplace_back(captionKey, page);
+    if (list_) {
+        if (!pageTabs_) {
+            createPageTabs();
+        } else {
+            pageTabs_->addTab(text(captionKey));
+        }
+    }
+}
+
+void CTessera_DlgProfile::createPageTabs() {
+    // Right of the title; a page takes the place of the list and the buttons below it.
+    pageTabs_ = new QTabBar(this);
+    pageTabs_->setObjectName(QStringLiteral("profilePages"));
+    pageTabs_->setDrawBase(false);
+    pageTabs_->setExpanding(false);
+    pageTabs_->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { background: #181b21; color: #8a91a0; border: 1px solid #262a34;"
+        " padding: 4px 10px; }"
+        "QTabBar::tab:selected { background: #101216; color: #e9ecf2; border-color: #36d6c3; }"));
+    pageTabs_->addTab(text("PROFILE_TAB_LIST"));
+    for (const auto& [key, page] : pages_) pageTabs_->addTab(text(key));
+    const QRect listArea = list_->geometry();
+    const QRect rowArea = button(kApply)->geometry();
+    pageTabs_->setGeometry(listArea.right() + 1 - kPageTabsWidth, title_->y(), kPageTabsWidth,
+                           title_->height());
+    for (const auto& [key, page] : pages_) {
+        page->setGeometry(QRect(listArea.topLeft(), QPoint(listArea.right(), rowArea.bottom())));
+    }
+    connect(pageTabs_, &QTabBar::currentChanged, this, &CTessera_DlgProfile::showPage);
+    pageTabs_->show();
+}
+
+void CTessera_DlgProfile::showPage(int index) {
+    if (!pageTabs_ || index < 0 || index > static_cast<int>(pages_.size())) return;
+    if (pageTabs_->currentIndex() != index) pageTabs_->setCurrentIndex(index);
+    list_->setVisible(index == 0);
+    for (int id : {kAdd, kLoad, kDelete, kApply}) button(id)->setVisible(index == 0);
+    for (std::size_t n = 0; n < pages_.size(); ++n) {
+        pages_[n].second->setVisible(static_cast<int>(n) + 1 == index);
+    }
 }
 
 void CTessera_DlgProfile::applyLanguage() {
@@ -180,6 +229,12 @@ void CTessera_DlgProfile::applyLanguage() {
     list_->setHorizontalHeaderLabels(
         {text("PROFILE_COL_ACTIVE"), text("PROFILE_COL_NAME"), text("PROFILE_COL_PATH")});
     for (const ButtonEntry& entry : kButtons) button(entry.id)->setText(text(entry.captionKey));
+    if (pageTabs_) {
+        pageTabs_->setTabText(0, text("PROFILE_TAB_LIST"));
+        for (std::size_t n = 0; n < pages_.size(); ++n) {
+            pageTabs_->setTabText(static_cast<int>(n) + 1, text(pages_[n].first));
+        }
+    }
 }
 
 void CTessera_DlgProfile::appendRow(const ProfileListRow& row) {

@@ -20,6 +20,7 @@
 #include "gui/skin/SkinStateImages.h"
 
 class QLabel;
+class QTabBar;
 class QTableWidget;
 class QTableWidgetItem;
 
@@ -69,8 +70,15 @@ class CTessera_DlgProfile : public CBaseDialog {
     // Checks row `profile` (an on-board profile) and disables Apply.
     void showActive(int profile);
 
+    // A page of a later layer (the application rules): a tab captioned with language key
+    // `captionKey` shows it in the place of the list and its row of buttons.
+    void addPage(const char* captionKey, QWidget* page);
+    // Shows page `index`: 0 the profile list, then the added pages in order.
+    void showPage(int index);
+
     // For tests.
     QTableWidget* list() const { return list_; }
+    QTabBar* pageTabs() const { return pageTabs_; }
     CPngButton* button(int controlId) const;
     // The row that is checked, -1 for none.
     int checkedRow() const;
@@ -91,6 +99,7 @@ class CTessera_DlgProfile : public CBaseDialog {
 
   private:
     void createControls();
+    void createPageTabs();
     void applyLanguage();
     void appendRow(const ProfileListRow& row);
     void setApplyEnabled(bool enabled);
@@ -102,6 +111,8 @@ class CTessera_DlgProfile : public CBaseDialog {
     SkinStateImages images_;
     QTableWidget* list_ = nullptr;
     QLabel* title_ = nullptr;
+    QTabBar* pageTabs_ = nullptr;
+    std::vector<std::pair<const char*, QWidget*>> pages_;
     std::vector<std::pair<int, CPngButton*>> buttons_;
     std::atomic<bool> open_{false};
     std::atomic<bool> applyEnabled_{false};

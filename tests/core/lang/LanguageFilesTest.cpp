@@ -74,7 +74,14 @@ std::vector<std::string> requiredTextKeys() {
         "KEY_PROMPT_SINGLE", "KEY_PROMPT_MACRO", "KEY_PROMPT_MEDIA", "KEY_PROMPT_FUNCTION",
         "EXTRA_MACRO_TOO_LONG", "EXTRA_PROFILE_SPACE_TIGHT",
         // the tray's own items and notices
-        "MENU_NOTIFY_SWITCH", "TRAY_NOTICE", "TRAY_NOTICE_SWITCHED",
+        "MENU_NOTIFY_SWITCH", "TRAY_NOTICE", "TRAY_NOTICE_SWITCHED", "MENU_USER_MODES",
+        "MENU_NEXT_PROFILE",
+        // the application rules page
+        "PROFILE_TAB_LIST", "RULES_TAB", "RULES_COL_APP", "RULES_COL_TITLE", "RULES_COL_PROFILE",
+        "RULES_COL_MODE", "RULES_MODE_NONE", "RULES_PROCESS", "RULES_NEW_HINT", "RULES_ADD",
+        "RULES_PICK", "RULES_PICK_NONE", "RULES_UP", "RULES_DOWN", "RULES_REMOVE", "RULES_FALLBACK",
+        "RULES_FALLBACK_LEAVE", "RULES_PAUSE", "RULES_HELPER", "RULES_HELPER_DONE",
+        "RULES_HELPER_FAILED", "RULES_FILE_BAD", "RULES_SAVE_FAILED",
         // links and help that nothing could open
         "LINK_OPEN_FAILED", "HELP_OPEN_FAILED", "HELP_MISSING",
         // profiles, backup, restore
@@ -188,6 +195,10 @@ TEST_F(ShippedLanguageTables, FormatsTakeTheProgramsArgumentsAndNothingElse) {
         {"PROFILE_KEYS_OVERWRITE_PROMPT", "%s"},
         {"MAIN_CACHE_WRITE_FAILED", "%s"},
         {"TRAY_NOTICE_SWITCHED", "%s"},
+        {"RULES_HELPER_DONE", "%s"},
+        {"RULES_HELPER_FAILED", "%s"},
+        {"RULES_FILE_BAD", "%s"},
+        {"RULES_SAVE_FAILED", "%s"},
     };
     for (int index = 0; index < 4; ++index) {
         for (const auto& [section, keys] : keysOf(path(index))) {
