@@ -1,6 +1,7 @@
 #include "gui/skin/SkinPalette.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QStyleFactory>
 #include <QToolTip>
 
@@ -57,6 +58,16 @@ void SkinPalette::apply(QApplication& application) {
     const QPalette p = palette();
     QApplication::setPalette(p);
     QToolTip::setPalette(p);
+}
+
+void SkinPalette::paintFocusRing(QPainter& painter, const QRect& area) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(kAccent, 2));
+    // A 2-pixel pen is centred on its line: one pixel in keeps the ring inside the area.
+    painter.drawRect(area.adjusted(1, 1, -1, -1));
+    painter.restore();
 }
 
 }  // namespace tessera

@@ -1,0 +1,218 @@
+// The main window without a mouse and through assistive technology, against a real vkbd: Tab
+// and Shift+Tab, the arrow keys across the key grid, Return on a key, Ctrl+1..3, and the
+// names and descriptions a screen reader reads.
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QSet>
+#include <QtTest>
+
+#include "core/keys/ControlIds.h"
+#include "core/keys/KeyEntry.h"
+#include "core/profiles/ProfileContext.h"
+#include "core/profiles/ProfileWindows.h"
+#include "gui/keyeditor/Tessera_DlgComposite.h"
+#include "gui/mainwindow/KeyButtonPanel.h"
+#include "gui/mainwindow/MainWindowContext.h"
+#include "gui/mainwindow/MainWindowControls.h"
+#include "gui/mainwindow/MessageBoxes.h"
+#include "gui/mainwindow/PrivateMessages.h"
+#include "gui/widgets/CPngButton.h"
+#include "support/IsolatedEnvironment.h"
+#include "support/ProgramRun.h"
+#include "support/VkbdProcess.h"
+
+using namespace tessera;
+using namespace tessera::test;
+
+namespace {
+
+constexpr int kEsc = 1022;
+constexpr int kOne = 1030;
+constexpr int kQ = 1044;
+constexpr int kW = 1045;
+constexpr int kA = 1058;
+constexpr int kS = 1059;
+
+// The window shown and active, as a person finds it.
+bool showActive(CTesseraDlg& window) {
+    window.showMainWindow();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// What Tab may stop at: shown, enabled, taking the focus by Tab; of a group of exclusive
+// buttons only the checked one (the arrows move within the group).
+QList<QWidget*> tabStops(QWidget& window) {
+    QList<QWidget*> stops;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&window) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(w);
+            b && b->group() && b->group()->exclusive() && !b->isChecked())
+            continue;
+        stops.push_back(w);
+    }
+    return stops;
+}
+
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers);
+}
+
+}  // namespace
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() { MessageBoxes::setDefaultAnswer(MessageBoxes::Answer::No); }
+
+    void tabVisitsEveryControlAndComesBack();
+    void arrowsMoveAcrossTheGridAsTheKeysLie_data();
+    void arrowsMoveAcrossTheGridAsTheKeysLie();
+    void returnOpensTheEditorForTheFocusedKey();
+    void ctrlDigitSwitchesProfile();
+    void everyControlHasANameInEachLanguage();
+    void keyDescriptionFollowsItsAssignment();
+};
+
+void TestAccessibility::tabVisitsEveryControlAndComesBack() {
+    IsolatedEnvironment env;
+    VkbdProcess vkbd(env.root());
+    MainWindowHarness h;
+    QVERIFY(h.start(true).ok);
+    QVERIFY(showActive(*h.window));
+    QWidget* first = QApplication::focusWidget();
+    QCOMPARE(first, h.window->controls().keys().button(kEsc));
+
+    const QList<QWidget*> stops = tabStops(*h.window);
+    QSet<QWidget*> visited;
+    QList<QWidget*> order;
+    for (int i = 0; i <= stops.size(); ++i) {
+        press(Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        order.push_back(now);
+        if (now == first) break;
+        visited.insert(now);
+    }
+    QCOMPARE(order.back(), first);
+    visited.insert(first);
+    for (QWidget* stop : stops)
+        QVERIFY2(visited.contains(stop), qPrintable(stop->objectName() + " never had the focus"));
+    // Shift+Tab goes the same way back.
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), order.at(order.size() - 2));
+}
+
+void TestAccessibility::arrowsMoveAcrossTheGridAsTheKeysLie_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("arrow");
+    QTest::addColumn<int>("to");
+    QTest::newRow("up from A") << kA << int(Qt::Key_Up) << kQ;
+    QTest::newRow("up from Q") << kQ << int(Qt::Key_Up) << kOne;
+    QTest::newRow("down from Q") << kQ << int(Qt::Key_Down) << kA;
+    QTest::newRow("right from A") << kA << int(Qt::Key_Right) << kS;
+    QTest::newRow("left from S") << kS << int(Qt::Key_Left) << kA;
+    QTest::newRow("right from Q") << kQ << int(Qt::Key_Right) << kW;
+    QTest::newRow("up from Esc stays") << kEsc << int(Qt::Key_Up) << kEsc;
+}
+
+void TestAccessibility::arrowsMoveAcrossTheGridAsTheKeysLie() {
+    QFETCH(int, from);
+    QFETCH(int, arrow);
+    QFETCH(int, to);
+    IsolatedEnvironment env;
+    VkbdProcess vkbd(env.root());
+    MainWindowHarness h;
+    QVERIFY(h.start(true).ok);
+    QVERIFY(showActive(*h.window));
+    KeyButtonPanel& keys = h.window->controls().keys();
+    keys.button(from)->setFocus();
+    press(arrow);
+    QCOMPARE(QApplication::focusWidget(), keys.button(to));
+}
+
+void TestAccessibility::returnOpensTheEditorForTheFocusedKey() {
+    IsolatedEnvironment env;
+    VkbdProcess vkbd(env.root());
+    MainWindowHarness h;
+    QVERIFY(h.start(true).ok);
+    QVERIFY(showActive(*h.window));
+    // From the first key to A: down three rows, then along.
+    KeyButtonPanel& keys = h.window->controls().keys();
+    keys.button(kQ)->setFocus();
+    press(Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), keys.button(kA));
+    press(Qt::Key_Return);
+    auto* editor = h.window->findChild<Tessera_DlgComposite*>();
+    QVERIFY(editor && editor->isVisible());
+    QVERIFY(keys.button(kA)->isDown());  // the editor is A's
+}
+
+void TestAccessibility::ctrlDigitSwitchesProfile() {
+    IsolatedEnvironment env;
+    VkbdProcess vkbd(env.root());
+    MainWindowHarness h;
+    QVERIFY(h.start(true).ok);
+    QVERIFY(showActive(*h.window));
+    QCOMPARE(h.app->keyboard.activeProfileIndex.load(), 0);
+    press(Qt::Key_3, Qt::ControlModifier);
+    QTRY_COMPARE(h.app->keyboard.activeProfileIndex.load(), 2);
+    press(Qt::Key_2, Qt::ControlModifier);
+    QTRY_COMPARE(h.app->keyboard.activeProfileIndex.load(), 1);
+}
+
+void TestAccessibility::everyControlHasANameInEachLanguage() {
+    IsolatedEnvironment env;
+    VkbdProcess vkbd(env.root());
+    MainWindowHarness h;
+    QVERIFY(h.start(true).ok);
+    QVERIFY(showActive(*h.window));
+    // The lighting panel open as well: its controls are the window's too.
+    auto* panelSwitch = h.window->findChild<QAbstractButton*>(
+        QStringLiteral("control%1").arg(control::kPanelSwitch));
+    QVERIFY(panelSwitch);
+    panelSwitch->click();
+    QVERIFY(h.window->findChild<QWidget*>(QStringLiteral("control%1").arg(control::kEffectList))
+                ->isVisible());
+    for (int language = 0; language < 4; ++language) {
+        h.window->dispatch(msg::kLang, msg::kLangTag, static_cast<std::uint32_t>(language));
+        QStringList nameless;
+        for (QWidget* stop : tabStops(*h.window)) {
+            QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(stop);
+            const QString name = reader ? reader->text(QAccessible::Name) : QString();
+            if (name.isEmpty() || name == QStringLiteral("#Error"))
+                nameless.push_back(stop->objectName());
+        }
+        QVERIFY2(
+            nameless.isEmpty(),
+            qPrintable(QStringLiteral("language %1: %2").arg(language).arg(nameless.join(' '))));
+    }
+}
+
+void TestAccessibility::keyDescriptionFollowsItsAssignment() {
+    IsolatedEnvironment env;
+    VkbdProcess vkbd(env.root());
+    MainWindowHarness h;
+    QVERIFY(h.start(true).ok);
+    CPngButton* keyA = h.window->controls().keys().button(kA);
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(keyA);
+    QCOMPARE(reader->text(QAccessible::Name), QStringLiteral("A"));
+    QCOMPARE(reader->text(QAccessible::Description), QStringLiteral("A: unchanged"));
+    {
+        const auto working = h.app->working.lock();
+        KeyEntry& entry = working->entries[static_cast<std::size_t>(
+            h.app->keyboard.activeProfileIndex * kKeyEntriesPerBlock + 0x01E)];
+        entry.kind = KIND_KEY;
+        entry.value = 0x030;  // B
+    }
+    h.window->context().profiles.windows.refreshKeyButtons();  // as the key editor does
+    QCOMPARE(reader->text(QAccessible::Description), QStringLiteral("A: Key (B)"));
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
