@@ -11,6 +11,8 @@
 
 #include "core/keys/ControlIds.h"
 #include "core/keys/KeyEntry.h"
+#include "core/lang/LanguageTables.h"
+#include "core/platform/Registry.h"
 #include "core/profiles/ProfileContext.h"
 #include "core/profiles/ProfileWindows.h"
 #include "gui/keyeditor/Tessera_DlgComposite.h"
@@ -19,6 +21,7 @@
 #include "gui/mainwindow/MainWindowControls.h"
 #include "gui/mainwindow/MessageBoxes.h"
 #include "gui/mainwindow/PrivateMessages.h"
+#include "gui/profiles/CTessera_DlgProfile.h"
 #include "gui/widgets/CPngButton.h"
 #include "support/IsolatedEnvironment.h"
 #include "support/ProgramRun.h"
@@ -43,12 +46,23 @@ bool showActive(CTesseraDlg& window) {
     return QTest::qWaitForWindowActive(&window);
 }
 
+// True for a part of a control that a screen reader reads as the control (an editable list's
+// field, the control's focus proxy).
+bool insideAControl(const QWidget& window, const QWidget& w) {
+    for (QWidget* up = w.parentWidget(); up && up != &window; up = up->parentWidget()) {
+        if (up->focusPolicy() != Qt::NoFocus || up->focusProxy() == &w || w.focusProxy() == up)
+            return true;
+    }
+    return false;
+}
+
 // What Tab may stop at: shown, enabled, taking the focus by Tab; of a group of exclusive
 // buttons only the checked one (the arrows move within the group).
 QList<QWidget*> tabStops(QWidget& window) {
     QList<QWidget*> stops;
     for (QWidget* w : window.findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(&window) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+        if (!w->isVisibleTo(&window) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) ||
+            insideAControl(window, *w))
             continue;
         if (auto* b = qobject_cast<QAbstractButton*>(w);
             b && b->group() && b->group()->exclusive() && !b->isChecked())
@@ -56,6 +70,18 @@ QList<QWidget*> tabStops(QWidget& window) {
         stops.push_back(w);
     }
     return stops;
+}
+
+// The Tab stops a screen reader has no name for.
+QStringList namelessStops(QWidget& window) {
+    QStringList nameless;
+    for (QWidget* stop : tabStops(window)) {
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(stop);
+        const QString name = reader ? reader->text(QAccessible::Name) : QString();
+        if (name.isEmpty() || name == QStringLiteral("#Error"))
+            nameless.push_back(stop->objectName() + "/" + stop->metaObject()->className());
+    }
+    return nameless;
 }
 
 void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -77,6 +103,7 @@ class TestAccessibility : public QObject {
     void returnOpensTheEditorForTheFocusedKey();
     void ctrlDigitSwitchesProfile();
     void everyControlHasANameInEachLanguage();
+    void ctrlTabTurnsTheEditorsPages();
     void keyDescriptionFollowsItsAssignment();
 };
 
@@ -177,21 +204,66 @@ void TestAccessibility::everyControlHasANameInEachLanguage() {
         QStringLiteral("control%1").arg(control::kPanelSwitch));
     QVERIFY(panelSwitch);
     panelSwitch->click();
-    QVERIFY(h.window->findChild<QWidget*>(QStringLiteral("control%1").arg(control::kEffectList))
-                ->isVisible());
     for (int language = 0; language < 4; ++language) {
+        QVERIFY(h.window->findChild<QWidget*>(QStringLiteral("control%1").arg(control::kEffectList))
+                    ->isVisible());
+        h.app->registry.writeDword(kAppKeyPath, "dwLanguageId", kSupportedLanguageIds[language]);
         h.window->dispatch(msg::kLang, msg::kLangTag, static_cast<std::uint32_t>(language));
-        QStringList nameless;
-        for (QWidget* stop : tabStops(*h.window)) {
-            QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(stop);
-            const QString name = reader ? reader->text(QAccessible::Name) : QString();
-            if (name.isEmpty() || name == QStringLiteral("#Error"))
-                nameless.push_back(stop->objectName());
+        const QString where = QStringLiteral("language %1: ").arg(language);
+        QVERIFY2(namelessStops(*h.window).isEmpty(),
+                 qPrintable(where + namelessStops(*h.window).join(' ')));
+
+        panelSwitch->click();  // closed: a key opens the editor again
+        h.window->controls().keys().button(kA)->click();
+        auto* editor = h.window->findChild<Tessera_DlgComposite*>();
+        QVERIFY(editor && editor->isVisible());
+        for (const int page : {composite::kPageKey, composite::kPageMacro, composite::kPageMedia,
+                               composite::kPageFunction}) {
+            editor->button(page)->click();
+            QVERIFY2(namelessStops(*editor).isEmpty(),
+                     qPrintable(where + namelessStops(*editor).join(' ')));
         }
-        QVERIFY2(
-            nameless.isEmpty(),
-            qPrintable(QStringLiteral("language %1: %2").arg(language).arg(nameless.join(' '))));
+        editor->reject();
+
+        auto* profiles = h.window->findChild<CTessera_DlgProfile*>();
+        QVERIFY(profiles);
+        QStringList profileNameless{QStringLiteral("not opened")};
+        QTimer::singleShot(0, profiles, [&] {
+            profileNameless = namelessStops(*profiles);
+            profiles->reject();
+        });
+        h.window->onCommand(control::kProfiles);  // returns when the modal dialog has closed
+        QVERIFY2(profileNameless.isEmpty(), qPrintable(where + profileNameless.join(' ')));
+        panelSwitch->click();
     }
+}
+
+void TestAccessibility::ctrlTabTurnsTheEditorsPages() {
+    IsolatedEnvironment env;
+    VkbdProcess vkbd(env.root());
+    MainWindowHarness h;
+    QVERIFY(h.start(true).ok);
+    h.window->controls().keys().button(kA)->click();
+    auto* editor = h.window->findChild<Tessera_DlgComposite*>();
+    QVERIFY(editor && editor->isVisible());
+    editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    const int pages[] = {composite::kPageKey, composite::kPageMacro, composite::kPageMedia,
+                         composite::kPageFunction};
+    auto shownPage = [&] {
+        for (int i = 0; i < 4; ++i) {
+            if (editor->button(pages[i])->isSelected()) return i;
+        }
+        return -1;
+    };
+    QCOMPARE(shownPage(), 0);
+    for (int step = 1; step <= 4; ++step) {
+        QTest::keyClick(editor, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(shownPage(), step % 4);  // round in a circle
+    }
+    QTest::keyClick(editor, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(shownPage(), 3);
+    editor->reject();
 }
 
 void TestAccessibility::keyDescriptionFollowsItsAssignment() {

@@ -15,6 +15,7 @@
 #include "core/profiles/ProfileBackup.h"
 #include "core/profiles/ProfileFile.h"
 #include "core/profiles/ProfileManager.h"
+#include "gui/mainwindow/AccessibleNames.h"
 #include "gui/mainwindow/MessageBoxes.h"
 #include "gui/mainwindow/UiThread.h"
 #include "gui/widgets/CPngButton.h"
@@ -180,6 +181,7 @@ void CTessera_DlgProfile::applyLanguage() {
     list_->setHorizontalHeaderLabels(
         {text("PROFILE_COL_ACTIVE"), text("PROFILE_COL_NAME"), text("PROFILE_COL_PATH")});
     for (const ButtonEntry& entry : kButtons) button(entry.id)->setText(text(entry.captionKey));
+    applyAccessibleNames(*this, services_.lang, services_.lang.languageIndex());
 }
 
 void CTessera_DlgProfile::appendRow(const ProfileListRow& row) {
