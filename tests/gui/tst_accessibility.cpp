@@ -189,6 +189,12 @@ void TestAccessibility::ctrlDigitSwitchesProfile() {
     QCOMPARE(h.app->keyboard.activeProfileIndex.load(), 0);
     press(Qt::Key_3, Qt::ControlModifier);
     QTRY_COMPARE(h.app->keyboard.activeProfileIndex.load(), 2);
+    // What a screen reader reads: the third profile chosen, the first no more.
+    CPngButton* third = h.window->button(control::kProfile1 + 2);
+    QVERIFY(QAccessible::queryAccessibleInterface(third)->state().checked);
+    QVERIFY(!QAccessible::queryAccessibleInterface(h.window->button(control::kProfile1))
+                 ->state()
+                 .checked);
     press(Qt::Key_2, Qt::ControlModifier);
     QTRY_COMPARE(h.app->keyboard.activeProfileIndex.load(), 1);
 }

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "gui/skin/SkinPalette.h"
+#include "gui/widgets/CPngButtonAccessible.h"
 
 namespace tessera {
 
@@ -16,6 +17,7 @@ const QColor kMarkColour(0x36, 0xd6, 0xc3);
 CPngButton::CPngButton(QWidget* parent) : QAbstractButton(parent) {
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
+    installCPngButtonAccessible();
     // Tab reaches it; a mouse click does not move the focus (and its ring) there.
     setFocusPolicy(Qt::TabFocus);
     captionColours_ = {QColor(0xe9, 0xec, 0xf2), QColor(Qt::white), QColor(0xbf, 0xf7, 0xef),
@@ -40,6 +42,7 @@ void CPngButton::setSelected(bool selected) {
     if (selected_ == selected) return;
     selected_ = selected;
     repaintFace();
+    announceSelectionChange(*this);
 }
 
 void CPngButton::setTwoState(bool twoState) {
