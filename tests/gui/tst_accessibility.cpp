@@ -38,6 +38,7 @@ constexpr int kQ = 1044;
 constexpr int kW = 1045;
 constexpr int kA = 1058;
 constexpr int kS = 1059;
+constexpr quint32 kNativeB = 48 + 8;  // the X11 key code of B
 
 // The window shown and active, as a person finds it.
 bool showActive(CTesseraDlg& window) {
@@ -178,6 +179,17 @@ void TestAccessibility::returnOpensTheEditorForTheFocusedKey() {
     auto* editor = h.window->findChild<Tessera_DlgComposite*>();
     QVERIFY(editor && editor->isVisible());
     QVERIFY(keys.button(kA)->isDown());  // the editor is A's
+    // The editor takes the next key as A's new function, and Ctrl+Return confirms it.
+    QTRY_COMPARE(QApplication::activeWindow(), editor);
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent b(type, Qt::Key_unknown, Qt::NoModifier, kNativeB, 0, 0);
+        QApplication::sendEvent(editor, &b);
+    }
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(!editor->isVisible());
+    QVERIFY(keys.button(kA)->isMarked());
+    QCOMPARE(QAccessible::queryAccessibleInterface(keys.button(kA))->text(QAccessible::Description),
+             QStringLiteral("A: Key (B)"));
 }
 
 void TestAccessibility::ctrlDigitSwitchesProfile() {

@@ -26,8 +26,8 @@
 #include "gui/mainwindow/AccessibleNames.h"
 #include "gui/mainwindow/MessageBoxes.h"
 #include "gui/widgets/CPngButton.h"
+#include "gui/widgets/DialogShortcuts.h"
 #include "gui/widgets/ImageButtonPlacement.h"
-#include "gui/widgets/PageSwitching.h"
 
 namespace tessera {
 
@@ -195,6 +195,7 @@ void Tessera_DlgComposite::placeControls() {
     }
     installPageSwitching(*this, {buttons_[kPageKey], buttons_[kPageMacro], buttons_[kPageMedia],
                                  buttons_[kPageFunction]});
+    installConfirmShortcut(*this, *buttons_[kOk]);
     buttons_[kAddMacro]->setText(QStringLiteral("+"));
     buttons_[kDeleteMacro]->setText(QStringLiteral("\u2212"));
 

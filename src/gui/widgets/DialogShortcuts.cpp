@@ -1,4 +1,4 @@
-#include "gui/widgets/PageSwitching.h"
+#include "gui/widgets/DialogShortcuts.h"
 
 #include <QKeySequence>
 #include <QShortcut>
@@ -33,6 +33,13 @@ void installPageSwitching(QWidget& dialog, std::vector<CPngButton*> pageButtons)
                      [pageButtons] { pressNeighbour(pageButtons, 1); });
     QObject::connect(previous, &QShortcut::activated, &dialog,
                      [pageButtons] { pressNeighbour(pageButtons, -1); });
+}
+
+void installConfirmShortcut(QWidget& dialog, CPngButton& ok) {
+    auto* confirm = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), &dialog);
+    QObject::connect(confirm, &QShortcut::activated, &ok, [&ok] {
+        if (ok.isEnabled() && ok.isVisible()) ok.click();
+    });
 }
 
 }  // namespace tessera
