@@ -3,9 +3,11 @@
 // names and descriptions a screen reader reads.
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QSet>
 #include <QtTest>
 
@@ -105,6 +107,7 @@ class TestAccessibility : public QObject {
     void ctrlDigitSwitchesProfile();
     void everyControlHasANameInEachLanguage();
     void ctrlTabTurnsTheEditorsPages();
+    void lightingEffectChosenFromTheKeyboard();
     void keyDescriptionFollowsItsAssignment();
 };
 
@@ -282,6 +285,33 @@ void TestAccessibility::ctrlTabTurnsTheEditorsPages() {
     QTest::keyClick(editor, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(shownPage(), 3);
     editor->reject();
+}
+
+void TestAccessibility::lightingEffectChosenFromTheKeyboard() {
+    IsolatedEnvironment env;
+    VkbdProcess vkbd(env.root());
+    MainWindowHarness h;
+    QVERIFY(h.start(true).ok);
+    QVERIFY(showActive(*h.window));
+    // Tab reaches the panel's switch from the first key, and Space opens the panel.
+    auto* panelSwitch = h.window->findChild<QAbstractButton*>(
+        QStringLiteral("control%1").arg(control::kPanelSwitch));
+    for (int i = 0; i < 200 && QApplication::focusWidget() != panelSwitch; ++i) press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), panelSwitch);
+    press(Qt::Key_Space);
+    auto* effects =
+        h.window->findChild<QComboBox*>(QStringLiteral("control%1").arg(control::kEffectList));
+    QVERIFY(effects && effects->isVisible());
+    // Tab reaches the effect list; F4 opens it, Down and Return choose the next effect.
+    for (int i = 0; i < 200 && QApplication::focusWidget() != effects; ++i) press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), effects);
+    const int before = effects->currentIndex();
+    press(Qt::Key_F4);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QTest::keyClick(effects->view(), Qt::Key_Down);
+    QTest::keyClick(effects->view(), Qt::Key_Return);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(effects->currentIndex(), before + 1);
 }
 
 void TestAccessibility::keyDescriptionFollowsItsAssignment() {
