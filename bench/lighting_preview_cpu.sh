@@ -5,12 +5,14 @@
 # nanoseconds from schedstat, context switches of the window's thread). The tick-sampled
 # utime and stime are too coarse for a program busy a few milliseconds a second. Beside them,
 # the floor: what the toolkit alone takes for the same repaints (bench_repaint_floor).
-#   bench/lighting_preview_cpu.sh [build-folder]     SECONDS=30 EFFECTS="1 2 ... 20"
+# Both at each device pixel ratio of RATIOS (the toolkit's scale factor).
+#   bench/lighting_preview_cpu.sh [build-folder]     SECONDS=30 EFFECTS="1 2 ... 20" RATIOS="1 2"
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=$(realpath "${1:-build}/bin")
 seconds=${SECONDS_PER_RUN:-30}
 effects=${EFFECTS:-"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 20"}
+ratios=${RATIOS:-"1 2"}
 work=$(mktemp -d /tmp/tessera-cpu-XXXXXX)
 pids=()
 cleanup() {
@@ -26,7 +28,7 @@ export XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/
 export NEXLINK_SIM_SOCKET=$work/run/nexlink/vkbd.sock
 display=99
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1180x760x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb ":$display" -screen 0 2400x1600x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
@@ -56,29 +58,34 @@ measure_cpu() {
 }
 switches() { awk '/ctxt_switches/ {n += $2} END {print n}' "/proc/$1/task/$1/status"; }
 
-echo "effect  cpu-%-of-one-core  (over ${seconds}s, panel open, window shown)"
-printf '[KEYCOLOR]\nDengCheck=1\n' >"$user/wskb.ini"
-for effect in $effects; do
-    "$bin/tessera-cli" lighting effect "$effect" >/dev/null
-    pid=$(start)
-    measure_cpu "$effect" 6 "$pid"
-    "$bin/tessera" /Kill >/dev/null 2>&1 || true
-    wait "$pid" 2>/dev/null || true
-done
-
-# The floor: the toolkit alone repainting an area of the keyboard's size as often, drawing
-# nothing and drawing one copy of the area.
-if [ -x "$bin/bench_repaint_floor" ]; then
-    echo "toolkit floor  cpu-%-of-one-core  (over ${seconds}s, the same repaints)"
-    for mode in nothing copy; do
-        "$bin/bench_repaint_floor" "$mode" >/dev/null 2>&1 &
-        pid=$!
-        sleep 3
-        measure_cpu "$mode" 13 "$pid"
-        kill "$pid" 2>/dev/null || true
+for ratio in $ratios; do
+    export QT_SCALE_FACTOR=$ratio
+    echo "device pixel ratio $ratio"
+    echo "effect  cpu-%-of-one-core  (over ${seconds}s, panel open, window shown)"
+    printf '[KEYCOLOR]\nDengCheck=1\n' >"$user/wskb.ini"
+    for effect in $effects; do
+        "$bin/tessera-cli" lighting effect "$effect" >/dev/null
+        pid=$(start)
+        measure_cpu "$effect" 6 "$pid"
+        "$bin/tessera" /Kill >/dev/null 2>&1 || true
         wait "$pid" 2>/dev/null || true
     done
-fi
+
+    # The floor: the toolkit alone repainting an area of the keyboard's size as often, drawing
+    # nothing and drawing one copy of the area.
+    if [ -x "$bin/bench_repaint_floor" ]; then
+        echo "toolkit floor  cpu-%-of-one-core  (over ${seconds}s, the same repaints)"
+        for mode in nothing copy; do
+            "$bin/bench_repaint_floor" "$mode" >/dev/null 2>&1 &
+            pid=$!
+            sleep 3
+            measure_cpu "$mode" 13 "$pid"
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        done
+    fi
+done
+export QT_SCALE_FACTOR=1
 
 echo "state                      main-thread wake-ups per second (over ${seconds}s)"
 measure_wakeups() {

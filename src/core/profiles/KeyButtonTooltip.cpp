@@ -65,10 +65,14 @@ std::string functionKeyTextKey(std::uint32_t value) {
     return "FUNC_KEY_DESC" + std::to_string(value + 1);
 }
 
+std::string keyButtonName(const LanguageTables& lang, KeyButtonRef button) {
+    return button.isGKey ? "G" + std::to_string(button.row + 1)
+                         : keyName(lang, keyOfButtonRow(button.row));
+}
+
 std::string keyButtonTooltip(const LanguageTables& lang, KeyButtonRef button, const KeyEntry& entry,
                              std::span<const MacroRecord> macros) {
-    std::string text = button.isGKey ? "G" + std::to_string(button.row + 1)
-                                     : keyName(lang, keyOfButtonRow(button.row));
+    std::string text = keyButtonName(lang, button);
     if (entry.kind == KIND_DEFAULT) return text;
     text += lang.text("KEY_PROMPT_SET");
     if (const char* prompt = promptKeyOfKind(entry.kind)) {

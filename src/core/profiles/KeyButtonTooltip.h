@@ -17,7 +17,10 @@ class LanguageTables;
 // key-button row's key, or the G key of the active bank.
 int entryIndexOfButton(int profile, KeyButtonRef button, bool bankB);
 
-// The name ("G1".."G9" for a G button, else the key's name), followed for a kind other than
+// "G1".."G9" for a G button, else the key's name.
+std::string keyButtonName(const LanguageTables& lang, KeyButtonRef button);
+
+// The name (keyButtonName), followed for a kind other than
 // 0 by "KEY_PROMPT_SET" and, for kinds 2, 4, 7 and 8, the kind's prompt, its target and ")".
 std::string keyButtonTooltip(const LanguageTables& lang, KeyButtonRef button, const KeyEntry& entry,
                              std::span<const MacroRecord> macros);

@@ -33,12 +33,14 @@
 #include "gui/apprules/AppRulesPart.h"
 #include "gui/keyeditor/KeyEditorPart.h"
 #include "gui/lighting/LightingPanelPart.h"
+#include "gui/mainwindow/AccessibleNames.h"
 #include "gui/mainwindow/AppServices.h"
 #include "gui/mainwindow/ExternalOpener.h"
 #include "gui/mainwindow/KeyButtonPanel.h"
 #include "gui/mainwindow/MainWindowContext.h"
 #include "gui/mainwindow/MainWindowControls.h"
 #include "gui/mainwindow/MainWindowEvents.h"
+#include "gui/mainwindow/MainWindowKeyboard.h"
 #include "gui/mainwindow/MainWindowParts.h"
 #include "gui/mainwindow/MessageBoxPrompter.h"
 #include "gui/mainwindow/MessageBoxes.h"
@@ -134,6 +136,7 @@ StartResult CTesseraDlg::initDialog() {
     connect(controls_, &MainWindowControls::command, this, &CTesseraDlg::onCommand);
     connect(controls_, &MainWindowControls::keyClicked, this, &CTesseraDlg::onKeyButton);
     connect(runner_, &TransactionRunner::busyChanged, controls_, &MainWindowControls::showBusy);
+    installMainWindowKeyboard(*this, *controls_);
 
     // The profile logic and the windows that plug into this one.
     prompter_ = std::make_unique<MessageBoxPrompter>(*this, app_.lang);
@@ -314,6 +317,7 @@ void CTesseraDlg::applyLanguage(int index) {
     if (about_) about_->applyLanguage(index);
     controls_->applyLanguage(app_.lang, index, assignments_->colourSelectionMode());
     emit events_->languageChanged(index);
+    applyAccessibleNames(*this, app_.lang, index);
 }
 
 void CTesseraDlg::showMainWindow() {
@@ -471,7 +475,7 @@ bool CTesseraDlg::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this) return false;
     const int key = static_cast<QKeyEvent*>(event)->key();
-    if (isEnterOrEscape(key)) return true;
+    if (isEnterOrEscape(key)) return !pressesFocusedButton(widget, key);
     if (isArrow(key)) {
         const QWidget* focus = QApplication::focusWidget();
         if (focus && focus->objectName() == QStringLiteral("control%1").arg(control::kEffectList)) {

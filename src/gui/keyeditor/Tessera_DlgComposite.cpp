@@ -23,8 +23,10 @@
 #include "core/profiles/KeyButtonTooltip.h"
 #include "gui/keyeditor/ActionCellDelegate.h"
 #include "gui/keyeditor/ActionListModel.h"
+#include "gui/mainwindow/AccessibleNames.h"
 #include "gui/mainwindow/MessageBoxes.h"
 #include "gui/widgets/CPngButton.h"
+#include "gui/widgets/DialogShortcuts.h"
 #include "gui/widgets/ImageButtonPlacement.h"
 
 namespace tessera {
@@ -191,6 +193,9 @@ void Tessera_DlgComposite::placeControls() {
     for (const int id : {kAddMacro, kDeleteMacro, kRecord}) {
         buttons_[id]->setCaptionFont(CPngButton::defaultCaptionFamily(), 10, true);
     }
+    installPageSwitching(*this, {buttons_[kPageKey], buttons_[kPageMacro], buttons_[kPageMedia],
+                                 buttons_[kPageFunction]});
+    installConfirmShortcut(*this, *buttons_[kOk]);
     buttons_[kAddMacro]->setText(QStringLiteral("+"));
     buttons_[kDeleteMacro]->setText(QStringLiteral("\u2212"));
 
@@ -309,6 +314,7 @@ void Tessera_DlgComposite::applyLanguage(int index) {
     buttons_[kClear]->setToolTip(text("COMPOSITE_PROMPT_CLEAR"));
     buttons_[kOnScreenKeyboard]->setToolTip(text("COMPOSITE_PROMPT_OSK"));
     for (const auto& [label, key] : labelTexts_) label->setText(text(key));
+    applyAccessibleNames(*this, lang_, index);
 
     const bool wasRefreshing = refreshing_;
     refreshing_ = true;

@@ -1,8 +1,13 @@
 #include "gui/mainwindow/KeyButtonPanel.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
+#include <algorithm>
+#include <limits>
 #include <span>
 
 #include "core/keys/KeyCodes.h"
+#include "core/lang/LanguageTables.h"
 #include "core/profiles/KeyButtonTooltip.h"
 #include "core/profiles/WorkingProfile.h"
 #include "gui/mainwindow/KeyboardSurface.h"
@@ -12,7 +17,7 @@
 namespace tessera {
 
 KeyButtonPanel::KeyButtonPanel(QWidget& window, const CIniFile& ini, const SkinStateImages& images)
-    : QObject(&window) {
+    : QObject(&window), window_(window) {
     for (const KeyButton& key : KeyButtonTable) {
         add(window, key.controlId, QString::fromStdString(skinKeyOfSlot(slotOfCode(key.key))), ini,
             images);
@@ -22,12 +27,99 @@ KeyButtonPanel::KeyButtonPanel(QWidget& window, const CIniFile& ini, const SkinS
             add(window, GKeyButtonTable[j], QStringLiteral("FUNC_G%1").arg(j + 1), ini, images);
         g->setCaptionFont(CPngButton::defaultCaptionFamily(), 8, true);
     }
-    add(window, kFnControlId, QStringLiteral("KEY_FN"), ini, images);
+    add(window, kFnControlId, QStringLiteral("KEY_FN"), ini, images)
+        ->setAccessibleName(QStringLiteral("Fn"));
     std::vector<CPngButton*> keys;
     keys.reserve(buttons_.size());
     for (const auto& [id, key] : buttons_) keys.push_back(key);
+    readingOrder_ = keys;
+    // A row is the keys whose middles lie within half a key's height of each other.
+    std::sort(readingOrder_.begin(), readingOrder_.end(), [](CPngButton* a, CPngButton* b) {
+        const QPoint ca = a->geometry().center();
+        const QPoint cb = b->geometry().center();
+        const int halfRow = std::min(a->height(), b->height()) / 2;
+        if (std::abs(ca.y() - cb.y()) > halfRow) return ca.y() < cb.y();
+        return ca.x() < cb.x();
+    });
+    for (std::size_t i = 1; i < readingOrder_.size(); ++i)
+        QWidget::setTabOrder(readingOrder_[i - 1], readingOrder_[i]);
     surface_ = new KeyboardSurface(window, std::move(keys));
+    window.installEventFilter(this);
     labelBank(false);
+}
+
+CPngButton* KeyButtonPanel::firstKey() const {
+    return readingOrder_.empty() ? nullptr : readingOrder_.front();
+}
+
+CPngButton* KeyButtonPanel::neighbour(const CPngButton& from, int arrowKey) const {
+    const QRect origin = from.geometry();
+    CPngButton* best = nullptr;
+    long bestScore = std::numeric_limits<long>::max();
+    for (CPngButton* candidate : readingOrder_) {
+        if (candidate == &from || candidate->isHidden()) continue;
+        const QRect r = candidate->geometry();
+        // The gap to cross in the arrow's direction (the key must lie wholly past the
+        // origin's middle that way) and how far the middles stand apart across it.
+        int gap = 0;
+        int across = 0;
+        switch (arrowKey) {
+            case Qt::Key_Up:
+                if (r.center().y() >= origin.top()) continue;
+                gap = origin.top() - r.bottom();
+                across = r.center().x() - origin.center().x();
+                break;
+            case Qt::Key_Down:
+                if (r.center().y() <= origin.bottom()) continue;
+                gap = r.top() - origin.bottom();
+                across = r.center().x() - origin.center().x();
+                break;
+            case Qt::Key_Left:
+                if (r.center().x() >= origin.left()) continue;
+                gap = origin.left() - r.right();
+                across = r.center().y() - origin.center().y();
+                break;
+            case Qt::Key_Right:
+                if (r.center().x() <= origin.right()) continue;
+                gap = r.left() - origin.right();
+                across = r.center().y() - origin.center().y();
+                break;
+            default:
+                return nullptr;
+        }
+        // Straying sideways weighs more than distance: Up from A reaches Q above it rather
+        // than a nearer key off to the side.
+        const long score = static_cast<long>(std::max(gap, 0)) + 3L * std::abs(across);
+        if (score < bestScore) {
+            bestScore = score;
+            best = candidate;
+        }
+    }
+    return best;
+}
+
+bool KeyButtonPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &window_) {
+        if (event->type() == QEvent::Show) {
+            if (CPngButton* first = firstKey()) first->setFocus(Qt::OtherFocusReason);
+        }
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = qobject_cast<CPngButton*>(watched);
+    const auto* press = static_cast<QKeyEvent*>(event);
+    if (!key || (press->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    switch (press->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            if (CPngButton* next = neighbour(*key, press->key()))
+                next->setFocus(Qt::OtherFocusReason);
+            return true;
+        default:
+            return false;
+    }
 }
 
 CPngButton* KeyButtonPanel::add(QWidget& window, int controlId, const QString& skinKey,
@@ -38,6 +130,7 @@ CPngButton* KeyButtonPanel::add(QWidget& window, int controlId, const QString& s
     placeImageButton(*button, ini, skinKey, images);
     // Its face covers it whole: the window's background need not be drawn under it first.
     button->setAttribute(Qt::WA_OpaquePaintEvent);
+    button->installEventFilter(this);
     connect(button, &CPngButton::clicked, this, [this, controlId] { emit keyClicked(controlId); });
     buttons_[controlId] = button;
     return button;
@@ -82,22 +175,38 @@ void KeyButtonPanel::refreshButton(int controlId, const WorkingProfile& working,
     CPngButton* target = button(controlId);
     const auto ref = keyButtonOfControl(controlId);
     if (!target || !ref) return;
+    const QString name = QString::fromStdString(keyButtonName(lang, *ref));
     if (profile < 0 || profile > 2) {
         target->setMarked(false);
         target->setSelected(false);
         target->setToolTip({});
+        describe(*target, name, {});
         return;
     }
     const KeyEntry& entry =
         working.entries[static_cast<std::size_t>(entryIndexOfButton(profile, *ref, bankB))];
     const std::span<const MacroRecord> macros(working.macros);
     target->setMarked(entry.kind != KIND_DEFAULT);
-    target->setToolTip(QString::fromStdString(keyButtonTooltip(lang, *ref, entry, macros)));
+    const QString tooltip = QString::fromStdString(keyButtonTooltip(lang, *ref, entry, macros));
+    target->setToolTip(tooltip);
+    describe(*target, name,
+             entry.kind == KIND_DEFAULT
+                 ? name + QString::fromStdString(lang.text("ACCESS_KEY_UNCHANGED"))
+                 : tooltip);
     // The selection mark lives in the entry numbered by the button's row.
     const int markRow = ref->isGKey ? ref->row + (bankB ? kGKeyButtons : 0) : ref->row;
     const KeyEntry& markEntry =
         working.entries[static_cast<std::size_t>(profile * kKeyEntriesPerBlock + markRow)];
     target->setSelected(colourSelection && markEntry.mark != 0);
+}
+
+void KeyButtonPanel::describe(CPngButton& key, const QString& name, const QString& description) {
+    if (key.accessibleName() != name) key.setAccessibleName(name);
+    if (key.accessibleDescription() == description) return;
+    key.setAccessibleDescription(description);
+    // A screen reader on the key hears its new assignment.
+    QAccessibleEvent changed(&key, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void KeyButtonPanel::refresh(const WorkingProfile& working, const LanguageTables& lang, int profile,

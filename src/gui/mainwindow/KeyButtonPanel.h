@@ -2,7 +2,10 @@
 // The keyboard picture of the main window: the 105 key buttons, the nine macro-key buttons
 // G1..G9 and Fn, placed from the main skin. Each shows whether its key carries an
 // assignment in the active on-board profile, with a tooltip that says what it does; in
-// colour-selection mode a button shows its selection mark instead.
+// colour-selection mode a button shows its selection mark instead. From the keyboard, Tab
+// takes the keys row by row, the arrow keys move to the nearest key in their direction as
+// the keys lie, and each opening of the window puts the focus on the first key. A screen
+// reader reads a key's name and what it is set to.
 
 #include <QColor>
 #include <QObject>
@@ -44,6 +47,11 @@ class KeyButtonPanel : public QObject {
     void labelBank(bool bankB);
 
     CPngButton* button(int controlId) const;
+    // The key at the top left, where the focus starts.
+    CPngButton* firstKey() const;
+    // The nearest shown key from `from` in the direction of an arrow key (Qt::Key_Left,
+    // _Right, _Up, _Down), judged by the keys' places; nullptr when there is none that way.
+    CPngButton* neighbour(const CPngButton& from, int arrowKey) const;
 
     // The lighting shown on a key, G or Fn button (nullopt: none); redrawn only on a change.
     void showKeyColour(int controlId, std::optional<QColor> colour);
@@ -59,13 +67,21 @@ class KeyButtonPanel : public QObject {
   signals:
     void keyClicked(int controlId);
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     CPngButton* add(QWidget& window, int controlId, const QString& skinKey, const CIniFile& ini,
                     const SkinStateImages& images);
+    // The name a screen reader reads for the key and what it is set to.
+    static void describe(CPngButton& key, const QString& name, const QString& description);
     void refreshButton(int controlId, const WorkingProfile& working, const LanguageTables& lang,
                        int profile, bool bankB, bool colourSelection);
 
     std::map<int, CPngButton*> buttons_;
+    // Every button from the top row down, left to right within a row.
+    std::vector<CPngButton*> readingOrder_;
+    QWidget& window_;
     KeyboardSurface* surface_ = nullptr;
 };
 

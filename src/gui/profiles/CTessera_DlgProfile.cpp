@@ -16,6 +16,7 @@
 #include "core/profiles/ProfileBackup.h"
 #include "core/profiles/ProfileFile.h"
 #include "core/profiles/ProfileManager.h"
+#include "gui/mainwindow/AccessibleNames.h"
 #include "gui/mainwindow/MessageBoxes.h"
 #include "gui/mainwindow/UiThread.h"
 #include "gui/widgets/CPngButton.h"
@@ -235,6 +236,7 @@ void CTessera_DlgProfile::applyLanguage() {
             pageTabs_->setTabText(static_cast<int>(n) + 1, text(pages_[n].first));
         }
     }
+    applyAccessibleNames(*this, services_.lang, services_.lang.languageIndex());
 }
 
 void CTessera_DlgProfile::appendRow(const ProfileListRow& row) {

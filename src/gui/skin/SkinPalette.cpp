@@ -1,23 +1,30 @@
 #include "gui/skin/SkinPalette.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QStyleFactory>
 #include <QToolTip>
+
+#include "core/skin/SkinColours.h"
 
 namespace tessera {
 namespace {
 
+QColor colour(Rgb rgb) {
+    return QColor(rgb.r, rgb.g, rgb.b);
+}
+
 // The default skin's surfaces, text and accent.
-const QColor kWindow(0x18, 0x1b, 0x21);
-const QColor kBase(0x0f, 0x11, 0x15);
-const QColor kAlternateBase(0x1d, 0x21, 0x29);
-const QColor kButton(0x23, 0x27, 0x31);
-const QColor kText(0xe9, 0xec, 0xf2);
-const QColor kMuted(0x8a, 0x91, 0xa0);
-const QColor kDim(0x5d, 0x63, 0x6e);
-const QColor kAccent(0x36, 0xd6, 0xc3);
-const QColor kAccentDeep(0x17, 0x8f, 0x82);
-const QColor kToolTip(0x26, 0x2a, 0x34);
+const QColor kWindow = colour(skin_colour::kWindow);
+const QColor kBase = colour(skin_colour::kBase);
+const QColor kAlternateBase = colour(skin_colour::kAlternateBase);
+const QColor kButton = colour(skin_colour::kButton);
+const QColor kText = colour(skin_colour::kText);
+const QColor kMuted = colour(skin_colour::kMuted);
+const QColor kDim = colour(skin_colour::kDim);
+const QColor kAccent = colour(skin_colour::kAccent);
+const QColor kHighlight = colour(skin_colour::kHighlight);
+const QColor kToolTip = colour(skin_colour::kToolTip);
 
 }  // namespace
 
@@ -32,10 +39,10 @@ QPalette SkinPalette::palette() {
     p.setColor(QPalette::Button, kButton);
     p.setColor(QPalette::ButtonText, kText);
     p.setColor(QPalette::BrightText, Qt::white);
-    p.setColor(QPalette::Highlight, kAccentDeep);
+    p.setColor(QPalette::Highlight, kHighlight);
     p.setColor(QPalette::HighlightedText, Qt::white);
     p.setColor(QPalette::Link, kAccent);
-    p.setColor(QPalette::LinkVisited, kAccentDeep.lighter(130));
+    p.setColor(QPalette::LinkVisited, kAccent.darker(115));
     p.setColor(QPalette::ToolTipBase, kToolTip);
     p.setColor(QPalette::ToolTipText, kText);
     p.setColor(QPalette::Light, kButton.lighter(150));
@@ -57,6 +64,16 @@ void SkinPalette::apply(QApplication& application) {
     const QPalette p = palette();
     QApplication::setPalette(p);
     QToolTip::setPalette(p);
+}
+
+void SkinPalette::paintFocusRing(QPainter& painter, const QRect& area) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(kAccent, 2));
+    // A 2-pixel pen is centred on its line: one pixel in keeps the ring inside the area.
+    painter.drawRect(area.adjusted(1, 1, -1, -1));
+    painter.restore();
 }
 
 }  // namespace tessera

@@ -6,6 +6,8 @@
 #include <QPalette>
 
 class QApplication;
+class QPainter;
+class QRect;
 
 namespace tessera {
 
@@ -15,6 +17,8 @@ class SkinPalette {
     static QPalette palette();
     // Gives the whole program the palette (tooltips included) and a style that follows it.
     static void apply(QApplication& application);
+    // The keyboard focus on a skinned control: a ring in the accent colour just inside `area`.
+    static void paintFocusRing(QPainter& painter, const QRect& area);
 };
 
 }  // namespace tessera

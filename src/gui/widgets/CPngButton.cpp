@@ -2,7 +2,11 @@
 
 #include <QEnterEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
+
+#include "gui/skin/SkinPalette.h"
+#include "gui/widgets/CPngButtonAccessible.h"
 
 namespace tessera {
 
@@ -13,7 +17,9 @@ const QColor kMarkColour(0x36, 0xd6, 0xc3);
 CPngButton::CPngButton(QWidget* parent) : QAbstractButton(parent) {
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
-    setFocusPolicy(Qt::NoFocus);
+    installCPngButtonAccessible();
+    // Tab reaches it; a mouse click does not move the focus (and its ring) there.
+    setFocusPolicy(Qt::TabFocus);
     captionColours_ = {QColor(0xe9, 0xec, 0xf2), QColor(Qt::white), QColor(0xbf, 0xf7, 0xef),
                        QColor(0x4d, 0x52, 0x5c), QColor(0xbf, 0xf7, 0xef)};
 }
@@ -36,6 +42,7 @@ void CPngButton::setSelected(bool selected) {
     if (selected_ == selected) return;
     selected_ = selected;
     repaintFace();
+    announceSelectionChange(*this);
 }
 
 void CPngButton::setTwoState(bool twoState) {
@@ -155,6 +162,7 @@ void CPngButton::paintOverFace(QPainter& p, QPoint at) const {
         }
         p.fillRect(QRect(at.x() + 6, at.y() + height() - 5, width() - 12, 2), *keyColour_);
     }
+    if (hasFocus()) SkinPalette::paintFocusRing(p, QRect(at, size()));
     if (!marked_ && !hasCaption()) return;
     // The rarer parts, drawn in the button's own coordinates.
     p.save();
@@ -209,6 +217,26 @@ bool CPngButton::event(QEvent* event) {
         }
     }
     return handled;
+}
+
+void CPngButton::keyPressEvent(QKeyEvent* event) {
+    // Return presses a focused button as Space does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        if (!event->isAutoRepeat()) click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void CPngButton::focusInEvent(QFocusEvent* event) {
+    repaintFace();
+    QAbstractButton::focusInEvent(event);
+}
+
+void CPngButton::focusOutEvent(QFocusEvent* event) {
+    repaintFace();
+    QAbstractButton::focusOutEvent(event);
 }
 
 void CPngButton::enterEvent(QEnterEvent* event) {

@@ -5,7 +5,8 @@
 // pressed; mouse over; selected by the owner (extra face); normal. On top of the face it
 // can draw a caption (only once the owner gave it a caption font), a key colour and an
 // "assigned" mark. A caption keeps to its caption rectangle (the face may carry an icon
-// beside it) and is drawn smaller when the language's word is too long for it.
+// beside it) and is drawn smaller when the language's word is too long for it. Tab reaches
+// it, a focused button shows a ring and Return or Space presses it.
 
 #include <QAbstractButton>
 #include <QColor>
@@ -85,6 +86,9 @@ class CPngButton : public QAbstractButton {
   protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -1,7 +1,8 @@
 #pragma once
 // A picture control of the lighting panel: shows one skin picture at its own size and reports
 // clicks. The owner swaps the picture for each state (pressed, selected, on); a picture the
-// skin lacks shows nothing.
+// skin lacks shows nothing. Tab reaches it, a focused one shows a ring, Return or Space
+// presses it.
 
 #include <QAbstractButton>
 #include <QPixmap>
@@ -22,6 +23,7 @@ class PictureButton : public QAbstractButton {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     QString pictureName_;

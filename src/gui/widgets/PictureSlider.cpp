@@ -6,6 +6,8 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "gui/skin/SkinPalette.h"
+
 namespace tessera {
 
 PictureSlider::PictureSlider(QWidget* parent) : QWidget(parent) {
@@ -37,9 +39,9 @@ void PictureSlider::moveByUser(int position, bool evenIfSame) {
 }
 
 void PictureSlider::paintEvent(QPaintEvent*) {
-    if (picture_.isNull()) return;
     QPainter painter(this);
-    painter.drawPixmap(0, 0, picture_);
+    if (!picture_.isNull()) painter.drawPixmap(0, 0, picture_);
+    if (hasFocus()) SkinPalette::paintFocusRing(painter, rect());
 }
 
 void PictureSlider::mousePressEvent(QMouseEvent* event) {
@@ -67,6 +69,12 @@ void PictureSlider::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Right:
         case Qt::Key_Up:
             moveByUser(position_ + 1);
+            break;
+        case Qt::Key_Home:
+            moveByUser(0);
+            break;
+        case Qt::Key_End:
+            moveByUser(kPositions - 1);
             break;
         default:
             QWidget::keyPressEvent(event);

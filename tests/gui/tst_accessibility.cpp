@@ -1,0 +1,338 @@
+// The main window without a mouse and through assistive technology, against a real vkbd: Tab
+// and Shift+Tab, the arrow keys across the key grid, Return on a key, Ctrl+1..3, and the
+// names and descriptions a screen reader reads.
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QSet>
+#include <QtTest>
+
+#include "core/keys/ControlIds.h"
+#include "core/keys/KeyEntry.h"
+#include "core/lang/LanguageTables.h"
+#include "core/platform/Registry.h"
+#include "core/profiles/ProfileContext.h"
+#include "core/profiles/ProfileWindows.h"
+#include "gui/keyeditor/Tessera_DlgComposite.h"
+#include "gui/mainwindow/KeyButtonPanel.h"
+#include "gui/mainwindow/MainWindowContext.h"
+#include "gui/mainwindow/MainWindowControls.h"
+#include "gui/mainwindow/MessageBoxes.h"
+#include "gui/mainwindow/PrivateMessages.h"
+#include "gui/profiles/CTessera_DlgProfile.h"
+#include "gui/widgets/CPngButton.h"
+#include "support/IsolatedEnvironment.h"
+#include "support/ProgramRun.h"
+#include "support/VkbdProcess.h"
+
+using namespace tessera;
+using namespace tessera::test;
+
+namespace {
+
+constexpr int kEsc = 1022;
+constexpr int kOne = 1030;
+constexpr int kQ = 1044;
+constexpr int kW = 1045;
+constexpr int kA = 1058;
+constexpr int kS = 1059;
+constexpr quint32 kNativeB = 48 + 8;  // the X11 key code of B
+
+// The window shown and active, as a person finds it.
+bool showActive(CTesseraDlg& window) {
+    window.showMainWindow();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// True for a part of a control that a screen reader reads as the control (an editable list's
+// field, the control's focus proxy).
+bool insideAControl(const QWidget& window, const QWidget& w) {
+    for (QWidget* up = w.parentWidget(); up && up != &window; up = up->parentWidget()) {
+        if (up->focusPolicy() != Qt::NoFocus || up->focusProxy() == &w || w.focusProxy() == up)
+            return true;
+    }
+    return false;
+}
+
+// What Tab may stop at: shown, enabled, taking the focus by Tab; of a group of exclusive
+// buttons only the checked one (the arrows move within the group).
+QList<QWidget*> tabStops(QWidget& window) {
+    QList<QWidget*> stops;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&window) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) ||
+            insideAControl(window, *w))
+            continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(w);
+            b && b->group() && b->group()->exclusive() && !b->isChecked())
+            continue;
+        stops.push_back(w);
+    }
+    return stops;
+}
+
+// The Tab stops a screen reader has no name for.
+QStringList namelessStops(QWidget& window) {
+    QStringList nameless;
+    for (QWidget* stop : tabStops(window)) {
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(stop);
+        const QString name = reader ? reader->text(QAccessible::Name) : QString();
+        if (name.isEmpty() || name == QStringLiteral("#Error"))
+            nameless.push_back(stop->objectName() + "/" + stop->metaObject()->className());
+    }
+    return nameless;
+}
+
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers);
+}
+
+}  // namespace
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() { MessageBoxes::setDefaultAnswer(MessageBoxes::Answer::No); }
+
+    void tabVisitsEveryControlAndComesBack();
+    void arrowsMoveAcrossTheGridAsTheKeysLie_data();
+    void arrowsMoveAcrossTheGridAsTheKeysLie();
+    void returnOpensTheEditorForTheFocusedKey();
+    void ctrlDigitSwitchesProfile();
+    void everyControlHasANameInEachLanguage();
+    void ctrlTabTurnsTheEditorsPages();
+    void lightingEffectChosenFromTheKeyboard();
+    void keyDescriptionFollowsItsAssignment();
+};
+
+void TestAccessibility::tabVisitsEveryControlAndComesBack() {
+    IsolatedEnvironment env;
+    VkbdProcess vkbd(env.root());
+    MainWindowHarness h;
+    QVERIFY(h.start(true).ok);
+    QVERIFY(showActive(*h.window));
+    QWidget* first = QApplication::focusWidget();
+    QCOMPARE(first, h.window->controls().keys().button(kEsc));
+
+    const QList<QWidget*> stops = tabStops(*h.window);
+    QSet<QWidget*> visited;
+    QList<QWidget*> order;
+    for (int i = 0; i <= stops.size(); ++i) {
+        press(Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        order.push_back(now);
+        if (now == first) break;
+        visited.insert(now);
+    }
+    QCOMPARE(order.back(), first);
+    visited.insert(first);
+    for (QWidget* stop : stops)
+        QVERIFY2(visited.contains(stop), qPrintable(stop->objectName() + " never had the focus"));
+    // Shift+Tab goes the same way back.
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), order.at(order.size() - 2));
+}
+
+void TestAccessibility::arrowsMoveAcrossTheGridAsTheKeysLie_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("arrow");
+    QTest::addColumn<int>("to");
+    QTest::newRow("up from A") << kA << int(Qt::Key_Up) << kQ;
+    QTest::newRow("up from Q") << kQ << int(Qt::Key_Up) << kOne;
+    QTest::newRow("down from Q") << kQ << int(Qt::Key_Down) << kA;
+    QTest::newRow("right from A") << kA << int(Qt::Key_Right) << kS;
+    QTest::newRow("left from S") << kS << int(Qt::Key_Left) << kA;
+    QTest::newRow("right from Q") << kQ << int(Qt::Key_Right) << kW;
+    QTest::newRow("up from Esc stays") << kEsc << int(Qt::Key_Up) << kEsc;
+}
+
+void TestAccessibility::arrowsMoveAcrossTheGridAsTheKeysLie() {
+    QFETCH(int, from);
+    QFETCH(int, arrow);
+    QFETCH(int, to);
+    IsolatedEnvironment env;
+    VkbdProcess vkbd(env.root());
+    MainWindowHarness h;
+    QVERIFY(h.start(true).ok);
+    QVERIFY(showActive(*h.window));
+    KeyButtonPanel& keys = h.window->controls().keys();
+    keys.button(from)->setFocus();
+    press(arrow);
+    QCOMPARE(QApplication::focusWidget(), keys.button(to));
+}
+
+void TestAccessibility::returnOpensTheEditorForTheFocusedKey() {
+    IsolatedEnvironment env;
+    VkbdProcess vkbd(env.root());
+    MainWindowHarness h;
+    QVERIFY(h.start(true).ok);
+    QVERIFY(showActive(*h.window));
+    // From the first key to A: down three rows, then along.
+    KeyButtonPanel& keys = h.window->controls().keys();
+    keys.button(kQ)->setFocus();
+    press(Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), keys.button(kA));
+    press(Qt::Key_Return);
+    auto* editor = h.window->findChild<Tessera_DlgComposite*>();
+    QVERIFY(editor && editor->isVisible());
+    QVERIFY(keys.button(kA)->isDown());  // the editor is A's
+    // The editor takes the next key as A's new function, and Ctrl+Return confirms it.
+    QTRY_COMPARE(QApplication::activeWindow(), editor);
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent b(type, Qt::Key_unknown, Qt::NoModifier, kNativeB, 0, 0);
+        QApplication::sendEvent(editor, &b);
+    }
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(!editor->isVisible());
+    QVERIFY(keys.button(kA)->isMarked());
+    QCOMPARE(QAccessible::queryAccessibleInterface(keys.button(kA))->text(QAccessible::Description),
+             QStringLiteral("A: Key (B)"));
+}
+
+void TestAccessibility::ctrlDigitSwitchesProfile() {
+    IsolatedEnvironment env;
+    VkbdProcess vkbd(env.root());
+    MainWindowHarness h;
+    QVERIFY(h.start(true).ok);
+    QVERIFY(showActive(*h.window));
+    QCOMPARE(h.app->keyboard.activeProfileIndex.load(), 0);
+    press(Qt::Key_3, Qt::ControlModifier);
+    QTRY_COMPARE(h.app->keyboard.activeProfileIndex.load(), 2);
+    // What a screen reader reads: the third profile chosen, the first no more.
+    CPngButton* third = h.window->button(control::kProfile1 + 2);
+    QVERIFY(QAccessible::queryAccessibleInterface(third)->state().checked);
+    QVERIFY(!QAccessible::queryAccessibleInterface(h.window->button(control::kProfile1))
+                 ->state()
+                 .checked);
+    press(Qt::Key_2, Qt::ControlModifier);
+    QTRY_COMPARE(h.app->keyboard.activeProfileIndex.load(), 1);
+}
+
+void TestAccessibility::everyControlHasANameInEachLanguage() {
+    IsolatedEnvironment env;
+    VkbdProcess vkbd(env.root());
+    MainWindowHarness h;
+    QVERIFY(h.start(true).ok);
+    QVERIFY(showActive(*h.window));
+    // The lighting panel open as well: its controls are the window's too.
+    auto* panelSwitch = h.window->findChild<QAbstractButton*>(
+        QStringLiteral("control%1").arg(control::kPanelSwitch));
+    QVERIFY(panelSwitch);
+    panelSwitch->click();
+    for (int language = 0; language < 4; ++language) {
+        QVERIFY(h.window->findChild<QWidget*>(QStringLiteral("control%1").arg(control::kEffectList))
+                    ->isVisible());
+        h.app->registry.writeDword(kAppKeyPath, "dwLanguageId", kSupportedLanguageIds[language]);
+        h.window->dispatch(msg::kLang, msg::kLangTag, static_cast<std::uint32_t>(language));
+        const QString where = QStringLiteral("language %1: ").arg(language);
+        QVERIFY2(namelessStops(*h.window).isEmpty(),
+                 qPrintable(where + namelessStops(*h.window).join(' ')));
+
+        panelSwitch->click();  // closed: a key opens the editor again
+        h.window->controls().keys().button(kA)->click();
+        auto* editor = h.window->findChild<Tessera_DlgComposite*>();
+        QVERIFY(editor && editor->isVisible());
+        for (const int page : {composite::kPageKey, composite::kPageMacro, composite::kPageMedia,
+                               composite::kPageFunction}) {
+            editor->button(page)->click();
+            QVERIFY2(namelessStops(*editor).isEmpty(),
+                     qPrintable(where + namelessStops(*editor).join(' ')));
+        }
+        editor->reject();
+
+        auto* profiles = h.window->findChild<CTessera_DlgProfile*>();
+        QVERIFY(profiles);
+        QStringList profileNameless{QStringLiteral("not opened")};
+        QTimer::singleShot(0, profiles, [&] {
+            profileNameless = namelessStops(*profiles);
+            profiles->reject();
+        });
+        h.window->onCommand(control::kProfiles);  // returns when the modal dialog has closed
+        QVERIFY2(profileNameless.isEmpty(), qPrintable(where + profileNameless.join(' ')));
+        panelSwitch->click();
+    }
+}
+
+void TestAccessibility::ctrlTabTurnsTheEditorsPages() {
+    IsolatedEnvironment env;
+    VkbdProcess vkbd(env.root());
+    MainWindowHarness h;
+    QVERIFY(h.start(true).ok);
+    h.window->controls().keys().button(kA)->click();
+    auto* editor = h.window->findChild<Tessera_DlgComposite*>();
+    QVERIFY(editor && editor->isVisible());
+    editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    const int pages[] = {composite::kPageKey, composite::kPageMacro, composite::kPageMedia,
+                         composite::kPageFunction};
+    auto shownPage = [&] {
+        for (int i = 0; i < 4; ++i) {
+            if (editor->button(pages[i])->isSelected()) return i;
+        }
+        return -1;
+    };
+    QCOMPARE(shownPage(), 0);
+    for (int step = 1; step <= 4; ++step) {
+        QTest::keyClick(editor, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(shownPage(), step % 4);  // round in a circle
+    }
+    QTest::keyClick(editor, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(shownPage(), 3);
+    editor->reject();
+}
+
+void TestAccessibility::lightingEffectChosenFromTheKeyboard() {
+    IsolatedEnvironment env;
+    VkbdProcess vkbd(env.root());
+    MainWindowHarness h;
+    QVERIFY(h.start(true).ok);
+    QVERIFY(showActive(*h.window));
+    // Tab reaches the panel's switch from the first key, and Space opens the panel.
+    auto* panelSwitch = h.window->findChild<QAbstractButton*>(
+        QStringLiteral("control%1").arg(control::kPanelSwitch));
+    for (int i = 0; i < 200 && QApplication::focusWidget() != panelSwitch; ++i) press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), panelSwitch);
+    press(Qt::Key_Space);
+    auto* effects =
+        h.window->findChild<QComboBox*>(QStringLiteral("control%1").arg(control::kEffectList));
+    QVERIFY(effects && effects->isVisible());
+    // Tab reaches the effect list; F4 opens it, Down and Return choose the next effect.
+    for (int i = 0; i < 200 && QApplication::focusWidget() != effects; ++i) press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), effects);
+    const int before = effects->currentIndex();
+    press(Qt::Key_F4);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QTest::keyClick(effects->view(), Qt::Key_Down);
+    QTest::keyClick(effects->view(), Qt::Key_Return);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(effects->currentIndex(), before + 1);
+}
+
+void TestAccessibility::keyDescriptionFollowsItsAssignment() {
+    IsolatedEnvironment env;
+    VkbdProcess vkbd(env.root());
+    MainWindowHarness h;
+    QVERIFY(h.start(true).ok);
+    CPngButton* keyA = h.window->controls().keys().button(kA);
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(keyA);
+    QCOMPARE(reader->text(QAccessible::Name), QStringLiteral("A"));
+    QCOMPARE(reader->text(QAccessible::Description), QStringLiteral("A: unchanged"));
+    {
+        const auto working = h.app->working.lock();
+        KeyEntry& entry = working->entries[static_cast<std::size_t>(
+            h.app->keyboard.activeProfileIndex * kKeyEntriesPerBlock + 0x01E)];
+        entry.kind = KIND_KEY;
+        entry.value = 0x030;  // B
+    }
+    h.window->context().profiles.windows.refreshKeyButtons();  // as the key editor does
+    QCOMPARE(reader->text(QAccessible::Description), QStringLiteral("A: Key (B)"));
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
