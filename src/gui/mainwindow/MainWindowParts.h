@@ -36,6 +36,8 @@ class MainWindowPart : public QObject {
 std::unique_ptr<MainWindowPart> createKeyEditorPart(MainWindowContext& context);
 std::unique_ptr<MainWindowPart> createLightingPanelPart(MainWindowContext& context);
 std::unique_ptr<MainWindowPart> createProfileDialogPart(MainWindowContext& context);
+// The history of the keyboard's states (this folder).
+std::unique_ptr<MainWindowPart> createKeyboardHistoryPart(MainWindowContext& context);
 // Profiles that follow the application in front (gui/apprules).
 std::unique_ptr<MainWindowPart> createAppRulesPart(MainWindowContext& context);
 
