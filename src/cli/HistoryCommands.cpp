@@ -1,8 +1,6 @@
 // The keyboard's earlier states: list them, show one, go back to one.
 
 #include <CLI/CLI.hpp>
-#include <chrono>
-#include <ctime>
 #include <memory>
 #include <ostream>
 
@@ -17,15 +15,6 @@
 namespace tessera::cli {
 
 namespace {
-
-std::string nowText() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
-}
 
 std::string textOf(const std::vector<std::uint8_t>& bytes) {
     return std::string(bytes.begin(), bytes.end());
@@ -114,18 +103,7 @@ bool keepStateBeforeChange(CliContext& context, DeviceLink& link) {
         return true;
     }
     SnapshotHistory history = SnapshotHistory::forCurrentUser();
-    if (const auto newest = history.entry(1)) {
-        const auto bytes = readWholeFile(*newest);
-        KeyboardSnapshot kept;
-        std::string ignored;
-        const SlotNames& names = snapshotSlotNames(context.lang());
-        if (bytes && snapshotFromText(textOf(*bytes), names, kept, ignored) &&
-            sameState(kept, *snapshot, names)) {
-            return true;
-        }
-    }
-    const std::string note = "before: " + context.commandPath + ", " + nowText();
-    if (!history.add(snapshotDocument(context, *snapshot, note))) {
+    if (!history.keep(context.lang(), *snapshot, context.commandPath)) {
         context.err << "tessera-cli: the state before this change could not be saved in "
                     << history.folder() << '\n';
     }

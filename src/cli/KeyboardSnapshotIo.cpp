@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "cli/CliContext.h"
-#include "cli/ProfileJson.h"
 #include "core/device/Commands.h"
 #include "core/device/DeviceLink.h"
 #include "core/device/DeviceResult.h"
@@ -21,96 +20,15 @@
 #include "core/platform/TextConversion.h"
 #include "core/profiles/AssignmentWrite.h"
 #include "core/profiles/KeyboardImage.h"
+#include "core/snapshot/ProfileJson.h"
+#include "core/snapshot/SnapshotCapture.h"
 
 namespace tessera::cli {
 
 namespace {
 
 constexpr int kEnglish = 0;
-using Record = std::array<std::uint8_t, kLightingRecordBytes>;
-using Records = std::array<Record, kProfileCount>;
-
-// The three lighting records. Read outside a frame, as the information block, the key maps
-// and the macro area are: the keyboard answers reads anyway, and a frame would look like a
-// write to anyone counting transactions.
-int readRecords(DeviceLink& link, Records& records) {
-    const auto sequence = link.lockSequence();
-    for (int p = 0; p < kProfileCount; ++p) {
-        std::array<std::uint8_t, kReportPayloadBytes> buffer{};
-        const int result =
-            cmdReadParam(link, buffer, static_cast<std::uint8_t>(kLightingRecordBytes),
-                         static_cast<std::uint16_t>(parameterOffset(p, 0)));
-        if (result != kDeviceOk) return result;
-        std::copy_n(buffer.begin(), kLightingRecordBytes, records[p].begin());
-    }
-    return kDeviceOk;
-}
-
-// The slots the user-mode file holds keys for, ascending.
-std::vector<int> userModeFileSlots() {
-    std::set<int> slots;
-    for (const ColourButton& button : colourButtons()) {
-        if (button.inUserModeFile) slots.insert(button.slot);
-    }
-    return {slots.begin(), slots.end()};
-}
-
-void readUserModes(const PathTable& paths, KeyboardSnapshot& snapshot) {
-    KeyColourModel colours(paths);
-    const std::vector<int> slots = userModeFileSlots();
-    for (int p = 0; p < kProfileCount; ++p) {
-        ProfileLightingSnapshot& lighting = snapshot.profiles[static_cast<std::size_t>(p)];
-        // The page the program sends for the profile: its current mode's colours.
-        colours.loadUserMode(p);
-        const auto page = colours.pages().page(p);
-        std::copy(page.begin(), page.end(), lighting.colourPage.begin());
-
-        const UserModeFile file = UserModeFile::ofProfile(paths, p);
-        lighting.presentMode = file.presentMode();
-        const auto names = file.names();
-        for (int m = 0; m < kUserModeCount; ++m) {
-            UserModeSnapshot& mode = lighting.modes[static_cast<std::size_t>(m)];
-            mode.name = names[static_cast<std::size_t>(m)];
-            mode.settings = file.settings(m);
-            for (int slot : slots) mode.keys[slot] = file.keyColour(m, slot);
-        }
-    }
-}
-
-// Writes what differs from the files; the count of values written, or -1 when one failed.
-int writeUserModes(const PathTable& paths, const KeyboardSnapshot& snapshot) {
-    int written = 0;
-    bool ok = true;
-    auto count = [&](bool result) {
-        ok = ok && result;
-        ++written;
-    };
-    for (int p = 0; p < kProfileCount; ++p) {
-        const ProfileLightingSnapshot& lighting = snapshot.profiles[static_cast<std::size_t>(p)];
-        UserModeFile file = UserModeFile::ofProfile(paths, p);
-        if (file.presentMode() != lighting.presentMode) {
-            count(file.setPresentMode(lighting.presentMode));
-        }
-        const auto names = file.names();
-        for (int m = 0; m < kUserModeCount; ++m) {
-            const UserModeSnapshot& mode = lighting.modes[static_cast<std::size_t>(m)];
-            if (names[static_cast<std::size_t>(m)] != mode.name) count(file.setName(m, mode.name));
-            const UserModeSettings settings = file.settings(m);
-            if (settings.tool != mode.settings.tool ||
-                settings.baseColour != mode.settings.baseColour ||
-                settings.paintColour != mode.settings.paintColour) {
-                count(file.saveSettings(m, mode.settings));
-            }
-            for (const auto& [slot, entry] : mode.keys) {
-                const KeyColourEntry now = file.keyColour(m, slot);
-                if (now.colour != entry.colour || now.followsBase != entry.followsBase) {
-                    count(file.saveKeyColour(m, slot, entry.colour, entry.followsBase));
-                }
-            }
-        }
-    }
-    return ok ? written : -1;
-}
+using Records = LightingRecords;
 
 // What one keyboard area holds after the write.
 enum class AreaState { Written, NotWritten, Unknown };
@@ -154,7 +72,7 @@ std::vector<Area> readBack(DeviceLink& link, const AssignmentWritePlan* keys,
         }
     }
     Records now{};
-    const int result = readRecords(link, now);
+    const int result = readLightingRecords(link, now);
     for (int p = 0; p < kProfileCount; ++p) {
         areas.push_back(
             {"the lighting record of profile " + std::to_string(p) + " (its report rate included)",
@@ -221,26 +139,6 @@ bool pageIsBlank(const ProfileLightingSnapshot& lighting) {
 
 }  // namespace
 
-const SlotNames& snapshotSlotNames(const LanguageTables& lang) {
-    static const SlotNames names = [&lang] {
-        SlotNames built;
-        std::set<std::string> taken;
-        for (int slot = 0; slot < kColourSlots; ++slot)
-            built[slot] = "slot " + std::to_string(slot);
-        auto name = [&](int slot, const std::string& text) {
-            if (text.empty() || taken.count(text) || built[slot].rfind("slot ", 0) != 0) return;
-            built[slot] = text;
-            taken.insert(text);
-        };
-        for (const KeyButton& button : KeyButtonTable) {
-            name(button.position, lang.text(keyInfoOf(button.key).nameKey, kEnglish));
-        }
-        name(kGKeyMatrixPosition, "G");
-        return built;
-    }();
-    return names;
-}
-
 std::optional<KeyboardSnapshot> takeSnapshot(CliContext& context, DeviceLink& link,
                                              std::string& problem, bool& noAnswer) {
     const LanguageTables& lang = context.lang();
@@ -252,29 +150,18 @@ std::optional<KeyboardSnapshot> takeSnapshot(CliContext& context, DeviceLink& li
         return std::nullopt;
     }
     Records records{};
-    if (const int result = readRecords(link, records); result != kDeviceOk) {
+    if (const int result = readLightingRecords(link, records); result != kDeviceOk) {
         noAnswer = true;
         problem =
             "the keyboard's lighting records could not be read: " + describeDeviceResult(result);
         return std::nullopt;
     }
-    KeyboardSnapshot snapshot;
-    snapshot.firmware = context.info().firmwareVersion();
-    snapshot.activeProfile = std::clamp(context.info().activeProfile(), 0, kProfileCount - 1);
-    snapshot.profile = profileToJson(lang, image.content, "");
-    snapshot.profile.erase("file");
-    for (int p = 0; p < kProfileCount; ++p) snapshot.profiles[p].record = records[p];
-    seedUserModeFiles(context.paths);
-    readUserModes(context.paths, snapshot);
-    return snapshot;
+    return snapshotOfKeyboard(lang, context.info(), image.content, records, context.paths);
 }
 
 std::string snapshotDocument(CliContext& context, KeyboardSnapshot snapshot,
                              const std::string& note) {
-    snapshot.note = note;
-    return snapshotToJson(snapshot, snapshotSlotNames(context.lang()))
-               .dump(2, ' ', false, nlohmann::json::error_handler_t::replace) +
-           "\n";
+    return snapshotDocument(context.lang(), std::move(snapshot), note);
 }
 
 std::optional<CheckedSnapshot> readSnapshotFile(CliContext& context, const std::string& path) {
@@ -293,16 +180,12 @@ std::optional<CheckedSnapshot> readSnapshotFile(CliContext& context, const std::
     }
     CheckedSnapshot checked;
     std::string problem;
-    if (!snapshotFromText(
-            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
-            snapshotSlotNames(context.lang()), checked.snapshot, problem)) {
-        context.failure(path + ": " + problem + "; nothing was written");
-        return std::nullopt;
-    }
     // The key maps and macros are checked with the rest, before anything is written.
     auto keys = std::make_shared<WorkingProfile>();
-    if (!profileFromJson(checked.snapshot.profile.dump(), *keys, problem)) {
-        context.failure(path + ": /profile" + problem + "; nothing was written");
+    if (!snapshotFromText(
+            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+            snapshotSlotNames(context.lang()), checked.snapshot, *keys, problem)) {
+        context.failure(path + ": " + problem + "; nothing was written");
         return std::nullopt;
     }
     checked.keys = std::move(keys);
@@ -314,7 +197,7 @@ int loadSnapshot(CliContext& context, DeviceLink& link, const CheckedSnapshot& c
     const KeyboardSnapshot& snapshot = checked.snapshot;
     const InfoBlock& info = context.info();
     Records current{};
-    if (const int result = readRecords(link, current); result != kDeviceOk) {
+    if (const int result = readLightingRecords(link, current); result != kDeviceOk) {
         return context.deviceFailure(
             "reading the lighting records before the load (nothing "
             "was written)",

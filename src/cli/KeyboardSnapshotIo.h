@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/snapshot/KeyboardSnapshot.h"
+#include "core/snapshot/SnapshotCapture.h"
 
 namespace tessera {
 class DeviceLink;
@@ -19,10 +20,6 @@ class WorkingProfile;
 namespace tessera::cli {
 
 class CliContext;
-
-// Every colour slot's name: the key's English name ("A", "Left Ctrl"), "G" for the macro
-// keys' slot, "slot N" for a slot without a key.
-const SlotNames& snapshotSlotNames(const LanguageTables& lang);
 
 // Reads the keyboard and the user-mode files. Nothing, with `problem` saying what could not
 // be read, when any area could not be read whole; `noAnswer` then says whether the keyboard

@@ -8,7 +8,6 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
 #include "cli/KeyboardProfile.h"
-#include "cli/ProfileJson.h"
 #include "cli/ProfileReport.h"
 #include "core/device/DeviceLink.h"
 #include "core/lang/LanguageTables.h"
@@ -19,6 +18,7 @@
 #include "core/profiles/KeyboardImage.h"
 #include "core/profiles/ProfileBackup.h"
 #include "core/profiles/ProfileFile.h"
+#include "core/snapshot/ProfileJson.h"
 
 namespace tessera::cli {
 

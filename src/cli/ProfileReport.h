@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/keys/KeyTables.h"
+#include "core/profiles/EntryNames.h"
 
 namespace tessera {
 class LanguageTables;
@@ -14,13 +15,6 @@ class WorkingProfile;
 }  // namespace tessera
 
 namespace tessera::cli {
-
-// "G1".."G9" for the macro keys (bank B's with " (bank B)"), the key's name for slots
-// 1..255, empty for the slots that hold no key.
-std::string slotName(const LanguageTables& lang, KeySlot slot);
-// What the entry at `index` names: a key, a macro, a media function, a keyboard function, or
-// the entry's text. Empty when it names nothing.
-std::string targetOf(const LanguageTables& lang, const WorkingProfile& profile, std::size_t index);
 
 // What the entry at `index` does, e.g. "key Left Ctrl", "macro 2 \"Combo\"".
 std::string describeEntry(const LanguageTables& lang, const WorkingProfile& profile,

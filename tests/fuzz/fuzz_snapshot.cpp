@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/profiles/WorkingProfile.h"
 #include "core/snapshot/KeyboardSnapshot.h"
 
 namespace {
@@ -27,14 +28,15 @@ const tessera::SlotNames& names() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     tessera::KeyboardSnapshot snapshot;
+    tessera::WorkingProfile keys;
     std::string error;
-    if (!tessera::snapshotFromText(text, names(), snapshot, error)) {
+    if (!tessera::snapshotFromText(text, names(), snapshot, keys, error)) {
         if (error.empty()) std::abort();  // a refusal always says why
         return 0;
     }
     const std::string again = tessera::snapshotToJson(snapshot, names()).dump();
     tessera::KeyboardSnapshot second;
-    if (!tessera::snapshotFromText(again, names(), second, error) ||
+    if (!tessera::snapshotFromText(again, names(), second, keys, error) ||
         !tessera::sameState(snapshot, second, names())) {
         std::abort();
     }

@@ -22,6 +22,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -88,6 +89,16 @@ class DeviceLink {
     // middle has dropped the frame, even if one came back in time to answer its end.
     std::uint32_t departures() const { return departures_.load(); }
 
+    // What a write is about to change: the key maps and macros, or the lighting.
+    enum class WriteArea { Keys, Lighting };
+    // Run before every framed write of key maps and macros or of lighting, on the thread that
+    // sends it, inside its sequence and before its frame begins: the window keeps the
+    // keyboard's state in its history there. Set before the first transaction.
+    void setBeforeWrite(std::function<void(WriteArea)> hook) { beforeWrite_ = std::move(hook); }
+    void beforeWrite(WriteArea area) const {
+        if (beforeWrite_) beforeWrite_(area);
+    }
+
     // Blocks until every presence change and input reaction queued so far has been handled.
     void waitIdle();
 
@@ -118,6 +129,7 @@ class DeviceLink {
     std::array<std::uint8_t, 2> lockLedReport_{5, 2};
     std::atomic<int> stateIcon_;
     std::atomic<std::uint32_t> departures_{0};
+    std::function<void(WriteArea)> beforeWrite_;
 
     std::mutex initMutex_;
     std::condition_variable initChanged_;

@@ -4,6 +4,10 @@
 #include <initializer_list>
 #include <optional>
 
+#include "core/profiles/WorkingProfile.h"
+#include "core/snapshot/JsonPlace.h"
+#include "core/snapshot/ProfileJson.h"
+
 namespace tessera {
 
 namespace {
@@ -85,92 +89,24 @@ std::optional<std::vector<std::uint8_t>> parseHex(std::string_view text, std::si
     return out;
 }
 
-// A value with its place in the document, so that every refusal names it.
-class Place {
-  public:
-    Place(const Json& value, std::string path) : value_(value), path_(std::move(path)) {}
+std::optional<std::vector<std::uint8_t>> hexAt(const JsonPlace& place, std::size_t bytes,
+                                               std::string& error) {
+    const std::string* value = place.text(error);
+    if (!value) return std::nullopt;
+    auto parsed = parseHex(*value, bytes);
+    if (!parsed) {
+        place.fail("must be " + std::to_string(bytes) + " bytes in hexadecimal (" +
+                       std::to_string(2 * bytes) + " digits)",
+                   error);
+    }
+    return parsed;
+}
 
-    const Json& value() const { return value_; }
-    Place operator[](std::string_view field) const {
-        return {value_.at(std::string(field)), path_ + "/" + std::string(field)};
-    }
-    Place operator[](std::size_t item) const {
-        return {value_.at(item), path_ + "/" + std::to_string(item)};
-    }
-
-    bool fail(const std::string& message, std::string& error) const {
-        error = (path_.empty() ? "/" : path_) + ": " + message;
-        return false;
-    }
-    // An object with exactly these fields.
-    bool object(std::initializer_list<std::string_view> fields, std::string& error) const {
-        if (!value_.is_object()) return fail("must be an object", error);
-        for (const auto& item : value_.items()) {
-            if (std::find(fields.begin(), fields.end(), item.key()) == fields.end()) {
-                return fail("unknown field \"" + item.key() + "\"", error);
-            }
-        }
-        for (std::string_view field : fields) {
-            if (!value_.contains(std::string(field))) {
-                return fail("the field \"" + std::string(field) + "\" is missing", error);
-            }
-        }
-        return true;
-    }
-    bool array(std::size_t size, std::string& error) const {
-        if (!value_.is_array()) return fail("must be an array", error);
-        if (value_.size() != size) {
-            return fail("must hold " + std::to_string(size) + " items, not " +
-                            std::to_string(value_.size()),
-                        error);
-        }
-        return true;
-    }
-    std::optional<std::int64_t> number(std::int64_t low, std::int64_t high,
-                                       std::string& error) const {
-        if (!value_.is_number_integer()) {
-            fail("must be a whole number", error);
-            return std::nullopt;
-        }
-        const bool tooLarge = value_.is_number_unsigned() &&
-                              value_.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX);
-        const std::int64_t number = tooLarge ? INT64_MAX : value_.get<std::int64_t>();
-        if (number < low || number > high) {
-            fail("is " + value_.dump() + "; it must be " + std::to_string(low) + ".." +
-                     std::to_string(high),
-                 error);
-            return std::nullopt;
-        }
-        return number;
-    }
-    const std::string* text(std::string& error) const {
-        if (!value_.is_string()) {
-            fail("must be a text", error);
-            return nullptr;
-        }
-        return value_.get_ptr<const std::string*>();
-    }
-    std::optional<std::vector<std::uint8_t>> hex(std::size_t bytes, std::string& error) const {
-        const std::string* value = text(error);
-        if (!value) return std::nullopt;
-        auto parsed = parseHex(*value, bytes);
-        if (!parsed) {
-            fail("must be " + std::to_string(bytes) + " bytes in hexadecimal (" +
-                     std::to_string(2 * bytes) + " digits)",
-                 error);
-        }
-        return parsed;
-    }
-    std::optional<Colour> colour(std::string& error) const {
-        const auto bytes = hex(3, error);
-        if (!bytes) return std::nullopt;
-        return makeColour((*bytes)[0], (*bytes)[1], (*bytes)[2]);
-    }
-
-  private:
-    const Json& value_;
-    std::string path_;
-};
+std::optional<Colour> colourAt(const JsonPlace& place, std::string& error) {
+    const auto bytes = hexAt(place, 3, error);
+    if (!bytes) return std::nullopt;
+    return makeColour((*bytes)[0], (*bytes)[1], (*bytes)[2]);
+}
 
 std::optional<int> slotOfName(const SlotNames& names, const std::string& name) {
     const auto found = std::find(names.begin(), names.end(), name);
@@ -193,7 +129,7 @@ Json recordToJson(int profile, const std::array<std::uint8_t, kLightingRecordByt
     return json;
 }
 
-bool readRecord(const Place& place, int profile,
+bool readRecord(const JsonPlace& place, int profile,
                 std::array<std::uint8_t, kLightingRecordBytes>& record, std::string& error) {
     if (!place.object(
             {"profile", "effect", "brightness", "speed", "direction", "multicolor", "color",
@@ -204,9 +140,9 @@ bool readRecord(const Place& place, int profile,
     }
     if (!place["profile"].number(profile, profile, error)) return false;
     for (const RecordField& field : kRecordFields) {
-        const Place value = place[field.name];
+        const JsonPlace value = place[field.name];
         if (field.colour) {
-            const auto bytes = value.hex(3, error);
+            const auto bytes = hexAt(value, 3, error);
             if (!bytes) return false;
             std::copy(bytes->begin(), bytes->end(), record.begin() + field.offset);
         } else {
@@ -216,13 +152,13 @@ bool readRecord(const Place& place, int profile,
         }
     }
     const std::vector<int> others = otherRecordBytes();
-    const auto bytes = place["otherBytes"].hex(others.size(), error);
+    const auto bytes = hexAt(place["otherBytes"], others.size(), error);
     if (!bytes) return false;
     for (std::size_t i = 0; i < others.size(); ++i) record[others[i]] = (*bytes)[i];
     return true;
 }
 
-bool readMode(const Place& place, const SlotNames& names, UserModeSnapshot& mode,
+bool readMode(const JsonPlace& place, const SlotNames& names, UserModeSnapshot& mode,
               std::string& error) {
     if (!place.object({"name", "tool", "baseColor", "paintColor", "keys"}, error)) return false;
     const std::string* name = place["name"].text(error);
@@ -234,16 +170,16 @@ bool readMode(const Place& place, const SlotNames& names, UserModeSnapshot& mode
     const auto tool = place["tool"].number(INT32_MIN, INT32_MAX, error);
     if (!tool) return false;
     mode.settings.tool = static_cast<int>(*tool);
-    const auto base = place["baseColor"].colour(error);
+    const auto base = colourAt(place["baseColor"], error);
     if (!base) return false;
-    const auto paint = place["paintColor"].colour(error);
+    const auto paint = colourAt(place["paintColor"], error);
     if (!paint) return false;
     mode.settings.baseColour = *base;
     mode.settings.paintColour = *paint;
-    const Place keys = place["keys"];
+    const JsonPlace keys = place["keys"];
     if (!keys.value().is_object()) return keys.fail("must be an object", error);
     for (const auto& item : keys.value().items()) {
-        const Place key = keys[item.key()];
+        const JsonPlace key = keys[item.key()];
         const auto slot = slotOfName(names, item.key());
         if (!slot) return key.fail("is not the name of a key", error);
         const std::string* text = key.text(error);
@@ -261,25 +197,25 @@ bool readMode(const Place& place, const SlotNames& names, UserModeSnapshot& mode
     return true;
 }
 
-bool readUserModes(const Place& place, int profile, const SlotNames& names,
+bool readUserModes(const JsonPlace& place, int profile, const SlotNames& names,
                    ProfileLightingSnapshot& lighting, std::string& error) {
     if (!place.object({"profile", "colourPage", "presentMode", "modes"}, error)) return false;
     if (!place["profile"].number(profile, profile, error)) return false;
     const auto present = place["presentMode"].number(0, kUserModeCount - 1, error);
     if (!present) return false;
     lighting.presentMode = static_cast<int>(*present);
-    const Place page = place["colourPage"];
+    const JsonPlace page = place["colourPage"];
     if (!page.value().is_object()) return page.fail("must be an object", error);
     for (const auto& item : page.value().items()) {
-        const Place key = page[item.key()];
+        const JsonPlace key = page[item.key()];
         const auto slot = slotOfName(names, item.key());
         if (!slot) return key.fail("is not the name of a key", error);
-        const auto bytes = key.hex(3, error);
+        const auto bytes = hexAt(key, 3, error);
         if (!bytes) return false;
         std::copy(bytes->begin(), bytes->end(), lighting.colourPage.begin() + 3 * *slot);
     }
-    const Place modes = place["modes"];
-    if (!modes.array(kUserModeCount, error)) return false;
+    const JsonPlace modes = place["modes"];
+    if (!modes.arrayOfExactly(kUserModeCount, error)) return false;
     for (std::size_t m = 0; m < kUserModeCount; ++m) {
         if (!readMode(modes[m], names, lighting.modes[m], error)) return false;
     }
@@ -287,8 +223,8 @@ bool readUserModes(const Place& place, int profile, const SlotNames& names,
 }
 
 bool readSnapshot(const Json& document, const SlotNames& names, KeyboardSnapshot& snapshot,
-                  std::string& error) {
-    const Place top(document, "");
+                  WorkingProfile& keys, std::string& error) {
+    const JsonPlace top(document, "");
     if (!top.value().is_object()) return top.fail("must be an object", error);
     // The format first, so that another kind of document is named as such.
     if (!document.contains("format")) return top.fail("the field \"format\" is missing", error);
@@ -317,12 +253,13 @@ bool readSnapshot(const Json& document, const SlotNames& names, KeyboardSnapshot
     const auto active = top["activeProfile"].number(0, kProfileCount - 1, error);
     if (!active) return false;
     snapshot.activeProfile = static_cast<int>(*active);
-    if (!top["profile"].value().is_object()) return top["profile"].fail("must be an object", error);
+    if (!profileFromJson(document.at("profile"), "/profile", keys, error)) return false;
     snapshot.profile = document.at("profile");
 
-    const Place lighting = top["lighting"];
-    const Place userModes = top["userModes"];
-    if (!lighting.array(kProfileCount, error) || !userModes.array(kProfileCount, error)) {
+    const JsonPlace lighting = top["lighting"];
+    const JsonPlace userModes = top["userModes"];
+    if (!lighting.arrayOfExactly(kProfileCount, error) ||
+        !userModes.arrayOfExactly(kProfileCount, error)) {
         return false;
     }
     for (int p = 0; p < kProfileCount; ++p) {
@@ -381,25 +318,18 @@ Json snapshotToJson(const KeyboardSnapshot& snapshot, const SlotNames& names) {
 }
 
 bool snapshotFromText(std::string_view text, const SlotNames& names, KeyboardSnapshot& snapshot,
-                      std::string& error) {
+                      WorkingProfile& keys, std::string& error) {
     if (text.size() > kMaxSnapshotBytes) {
         error = "/: the document is " + std::to_string(text.size()) + " bytes long; at most " +
                 std::to_string(kMaxSnapshotBytes) + " are read";
         return false;
     }
-    try {
-        return readSnapshot(Json::parse(text), names, snapshot, error);
-    } catch (const Json::exception& e) {
-        // "[json.exception.parse_error.101] parse error at line 3, column 7: ..." without the
-        // library's tag.
-        const std::string what = e.what();
-        const std::size_t tagEnd = what.find("] ");
-        error = tagEnd == std::string::npos ? what : what.substr(tagEnd + 2);
-        return false;
-    } catch (const std::bad_alloc&) {
-        error = "out of memory";
-        return false;
-    }
+    return readJsonText(
+        text,
+        [&](const Json& document, std::string& problem) {
+            return readSnapshot(document, names, snapshot, keys, problem);
+        },
+        error);
 }
 
 bool sameState(const KeyboardSnapshot& a, const KeyboardSnapshot& b, const SlotNames& names) {

@@ -20,6 +20,8 @@
 
 namespace tessera {
 
+class WorkingProfile;
+
 inline constexpr std::string_view kSnapshotFormat = "tessera-snapshot";
 inline constexpr int kSnapshotVersion = 1;
 // Larger documents are refused before they are parsed: a full snapshot is far smaller.
@@ -51,11 +53,11 @@ struct KeyboardSnapshot {
 };
 
 nlohmann::ordered_json snapshotToJson(const KeyboardSnapshot& snapshot, const SlotNames& names);
-// Reads a snapshot document. On any problem returns false with `error` naming the place;
-// `snapshot` is then unspecified. The "profile" member is checked to be an object only: its
-// reader (the profile JSON) checks the rest.
+// Reads a snapshot document and checks it whole, its key maps and macros (read into `keys`)
+// included. On any problem returns false with `error` naming the place; `snapshot` and
+// `keys` are then unspecified.
 bool snapshotFromText(std::string_view text, const SlotNames& names, KeyboardSnapshot& snapshot,
-                      std::string& error);
+                      WorkingProfile& keys, std::string& error);
 
 // A firmware version as the document writes it: "0x0105".
 std::string firmwareText(std::uint16_t version);

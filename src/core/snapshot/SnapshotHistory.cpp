@@ -1,11 +1,16 @@
 #include "core/snapshot/SnapshotHistory.h"
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
 #include "core/platform/FileIo.h"
 #include "core/platform/UserFolders.h"
+#include "core/profiles/WorkingProfile.h"
+#include "core/snapshot/KeyboardSnapshot.h"
+#include "core/snapshot/SnapshotCapture.h"
 
 namespace tessera {
 
@@ -23,6 +28,21 @@ std::optional<unsigned long> numberOf(const std::string& name) {
         return std::nullopt;
     }
     return std::stoul(digits);
+}
+
+std::string nowText() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+std::optional<std::string> textOfFile(const std::string& path) {
+    const auto bytes = readWholeFile(path);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
 }
 
 }  // namespace
@@ -65,6 +85,37 @@ bool SnapshotHistory::add(const std::string& document) {
     std::error_code error;
     for (std::size_t i = kHistoryEntries - 1; i < files.size(); ++i) {
         std::filesystem::remove(files[i], error);
+    }
+    return true;
+}
+
+bool SnapshotHistory::keep(const LanguageTables& lang, const KeyboardSnapshot& snapshot,
+                           const std::string& what) {
+    KeyboardSnapshot newest;
+    WorkingProfile keys;
+    std::string ignored;
+    if (read(1, lang, newest, keys, ignored) &&
+        sameState(newest, snapshot, snapshotSlotNames(lang))) {
+        return true;
+    }
+    return add(snapshotDocument(lang, snapshot, "before: " + what + ", " + nowText()));
+}
+
+bool SnapshotHistory::read(std::size_t n, const LanguageTables& lang, KeyboardSnapshot& snapshot,
+                           WorkingProfile& keys, std::string& error) const {
+    const auto file = entry(n);
+    if (!file) {
+        error = "the history has no entry " + std::to_string(n);
+        return false;
+    }
+    const auto text = textOfFile(*file);
+    if (!text) {
+        error = "cannot read " + *file;
+        return false;
+    }
+    if (!snapshotFromText(*text, snapshotSlotNames(lang), snapshot, keys, error)) {
+        error = *file + ": " + error;
+        return false;
     }
     return true;
 }

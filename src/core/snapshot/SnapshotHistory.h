@@ -11,6 +11,10 @@
 
 namespace tessera {
 
+class LanguageTables;
+class WorkingProfile;
+struct KeyboardSnapshot;
+
 inline constexpr std::size_t kHistoryEntries = 50;
 
 class SnapshotHistory {
@@ -27,6 +31,14 @@ class SnapshotHistory {
     // Saves a new newest entry and removes those beyond kHistoryEntries. False when it could
     // not be saved (nothing else is removed then).
     bool add(const std::string& document);
+    // Keeps `snapshot` as the newest entry, its note "before: <what>, <local time>", unless
+    // the newest entry already holds the same state. False when it could not be saved.
+    bool keep(const LanguageTables& lang, const KeyboardSnapshot& snapshot,
+              const std::string& what);
+    // Reads entry n whole (its key maps and macros into `keys`). False with `error` saying
+    // why when there is no such entry or it cannot be read.
+    bool read(std::size_t n, const LanguageTables& lang, KeyboardSnapshot& snapshot,
+              WorkingProfile& keys, std::string& error) const;
 
   private:
     std::string folder_;

@@ -185,8 +185,8 @@ StartResult CTesseraDlg::initDialog() {
 }
 
 void CTesseraDlg::createParts() {
-    for (auto create : {createKeyEditorPart, createLightingPanelPart, createProfileDialogPart,
-                        createAppRulesPart}) {
+    for (auto create : {createKeyboardHistoryPart, createKeyEditorPart, createLightingPanelPart,
+                        createProfileDialogPart, createAppRulesPart}) {
         if (std::unique_ptr<MainWindowPart> part = create(*context_)) {
             parts_.push_back(std::move(part));
         }
@@ -394,10 +394,11 @@ void CTesseraDlg::onCommand(int commandId) {
             hide();
             break;
         case control::kApply:
-            runner_->run([this] { assignments_->applyToKeyboard(); });
+            runner_->runChange("Apply", [this] { assignments_->applyToKeyboard(); });
             break;
         case control::kDefault:
-            runner_->run([this] { assignments_->resetKeysToDefault(link_->gKeyBankB()); });
+            runner_->runChange("keys to default",
+                               [this] { assignments_->resetKeysToDefault(link_->gKeyBankB()); });
             break;
         case control::kProfile1:
         case control::kProfile1 + 1:
@@ -588,7 +589,7 @@ void CTesseraDlg::restore() {
     if (path.isEmpty()) return;
     const std::string file = path.toStdString();
     bool restored = false;
-    runner_->run([this, &file, &restored] {
+    runner_->runChange("restore " + file, [this, &file, &restored] {
         restored = restoreProfileFile(*profileContext_, *assignments_, file);
     });
     if (restored) emit events_->profileChanged();

@@ -33,4 +33,7 @@ class MainWindowPart : public QObject {
 // Each window declares its factory in its own folder's part header, in a library after this
 // one; only the main window calls them.
 
+// The history of the keyboard's states (this folder).
+std::unique_ptr<MainWindowPart> createKeyboardHistoryPart(MainWindowContext& context);
+
 }  // namespace tessera

@@ -30,6 +30,14 @@ bool TransactionRunner::run(const std::function<void()>& work) {
     return true;
 }
 
+bool TransactionRunner::runChange(const std::string& what, const std::function<void()>& work) {
+    return run([this, &what, &work] {
+        change_ = what;
+        work();
+        change_.clear();
+    });
+}
+
 void TransactionRunner::whenIdle(std::function<void()> step) {
     if (!deferWhileBusy(step)) step();
 }

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <deque>
 #include <functional>
+#include <string>
+#include <utility>
 
 namespace tessera {
 
@@ -20,6 +22,11 @@ class TransactionRunner : public QObject {
     // Runs `work` off the window's thread and returns when it has ended; false (nothing run)
     // while another transaction is under way. Call from the window's thread only.
     bool run(const std::function<void()>& work);
+    // run() for a change the user makes to the keyboard (Apply, restore, keys to default):
+    // the history keeps the state it replaces before its first write (KeyboardHistoryPart).
+    bool runChange(const std::string& what, const std::function<void()>& work);
+    // On the worker: the change runChange() is running, once; empty after that and outside it.
+    std::string takeChange() { return std::exchange(change_, {}); }
     bool busy() const { return busy_; }
     // Runs `step` now when no transaction is under way, otherwise queues it for the end of
     // the running one (and of the steps queued before it).
@@ -35,6 +42,7 @@ class TransactionRunner : public QObject {
 
     bool busy_ = false;
     std::deque<std::function<void()>> queued_;
+    std::string change_;  // written and read on the worker only
 };
 
 }  // namespace tessera

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/platform/FileIo.h"
+#include "core/profiles/WorkingProfile.h"
 #include "core/snapshot/KeyboardSnapshot.h"
 #include "core/snapshot/SnapshotHistory.h"
 #include "support/TempDir.h"
@@ -27,7 +28,10 @@ KeyboardSnapshot sample() {
     snapshot.firmware = 0x0105;
     snapshot.activeProfile = 2;
     snapshot.note = "before: key";
-    snapshot.profile = Json::parse(R"({"format": "tessera-profile", "macros": []})");
+    snapshot.profile = Json::parse(R"({"format": "tessera-profile", "formatVersion": 2,
+        "profiles": [{"profile": 0, "keys": [{"slot": 4, "kind": "macro", "value": 1}]},
+                     {"profile": 1, "keys": []}, {"profile": 2, "keys": []}],
+        "macros": [{"number": 1, "name": "Two", "actions": [{"keyCode": 4, "action": "press"}]}]})");
     for (int p = 0; p < kProfileCount; ++p) {
         ProfileLightingSnapshot& lighting = snapshot.profiles[p];
         for (std::size_t i = 0; i < kLightingRecordBytes; ++i) {
@@ -51,8 +55,11 @@ TEST(KeyboardSnapshot, ReadsBackWhatItWroteByteForByte) {
     const KeyboardSnapshot written = sample();
     const std::string text = snapshotToJson(written, names).dump(2);
     KeyboardSnapshot read;
+    WorkingProfile keys;
     std::string error;
-    ASSERT_TRUE(snapshotFromText(text, names, read, error)) << error;
+    ASSERT_TRUE(snapshotFromText(text, names, read, keys, error)) << error;
+    ASSERT_EQ(keys.macros.size(), 1u);
+    EXPECT_EQ(keys.entries[4].kind, KIND_MACRO);
     EXPECT_TRUE(sameState(read, written, names));
     EXPECT_EQ(read.note, written.note);
     for (int p = 0; p < kProfileCount; ++p) {
@@ -99,6 +106,10 @@ TEST(KeyboardSnapshot, RefusesWhatItDoesNotUnderstandNamingThePlace) {
         {edited([](Json& d) { d["firmware"] = "105"; }), "/firmware: must be a version"},
         {edited([](Json& d) { d["activeProfile"] = 3; }), "/activeProfile: is 3; it must be 0..2"},
         {edited([](Json& d) { d["profile"] = "keys"; }), "/profile: must be an object"},
+        {edited([](Json& d) { d["profile"]["macros"][0]["actions"][0]["action"] = "hold"; }),
+         "/profile/macros/0/actions/0/action: must be \"press\" or \"release\""},
+        {edited([](Json& d) { d["profile"]["macros"] = Json::array(); }),
+         "/profile/profiles/0/keys/0/value: plays macro 1, which the file does not hold"},
         {edited([](Json& d) { d["lighting"][1]["speed"] = "fast"; }),
          "/lighting/1/speed: must be a whole number"},
         {edited([](Json& d) { d["lighting"][2]["effect"] = 256; }),
@@ -129,8 +140,9 @@ TEST(KeyboardSnapshot, RefusesWhatItDoesNotUnderstandNamingThePlace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
         KeyboardSnapshot read;
+        WorkingProfile keys;
         std::string error;
-        EXPECT_FALSE(snapshotFromText(c.text, names, read, error));
+        EXPECT_FALSE(snapshotFromText(c.text, names, read, keys, error));
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
     }
 }

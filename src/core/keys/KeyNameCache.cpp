@@ -1,8 +1,8 @@
-#include "cli/KeyNameCache.h"
+#include "core/keys/KeyNameCache.h"
 
 #include "core/keys/KeyNames.h"
 
-namespace tessera::cli {
+namespace tessera {
 
 const std::string& KeyNameCache::operator()(KeyCode key) {
     auto found = names_.find(key);
@@ -10,4 +10,4 @@ const std::string& KeyNameCache::operator()(KeyCode key) {
     return found->second;
 }
 
-}  // namespace tessera::cli
+}  // namespace tessera

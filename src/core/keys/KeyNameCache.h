@@ -8,10 +8,8 @@
 #include "core/keys/KeyTables.h"
 
 namespace tessera {
-class LanguageTables;
-}
 
-namespace tessera::cli {
+class LanguageTables;
 
 class KeyNameCache {
   public:
@@ -23,4 +21,4 @@ class KeyNameCache {
     std::map<KeyCode, std::string> names_;
 };
 
-}  // namespace tessera::cli
+}  // namespace tessera

@@ -1,0 +1,53 @@
+#include "core/snapshot/KeyboardStateKeeper.h"
+
+#include "core/device/Commands.h"
+#include "core/device/DeviceLink.h"
+#include "core/device/DeviceResult.h"
+#include "core/device/InfoBlock.h"
+#include "core/lang/LanguageTables.h"
+#include "core/platform/TextConversion.h"
+#include "core/profiles/KeyboardImage.h"
+#include "core/profiles/WorkingProfileStore.h"
+#include "core/snapshot/SnapshotCapture.h"
+#include "core/snapshot/SnapshotHistory.h"
+
+namespace tessera {
+
+bool KeyboardStateKeeper::keep(const std::string& what, std::string& problem) {
+    const auto sequence = link_.lockSequence();
+    InfoBlock info;
+    if (const int result = cmdReadInfo(link_, info.bytes); result != kDeviceOk) {
+        problem = "the keyboard did not answer (" + std::to_string(result) + ")";
+        return false;
+    }
+    LightingRecords records{};
+    if (const int result = readLightingRecords(link_, records); result != kDeviceOk) {
+        problem = "the keyboard's lighting could not be read (" + std::to_string(result) + ")";
+        return false;
+    }
+    WorkingProfile keys;
+    bool held = false;
+    {
+        const auto working = working_.lock();
+        if (working.image().whole()) {
+            keys = working.image().content;
+            held = true;
+        }
+    }
+    if (!held) {
+        KeyboardImage image = readKeyboardImage(link_, utf8ToUtf16(lang_.text("MACRO_NEW_PREFIX")));
+        if (!image.whole()) {
+            problem = "the key maps and macros could not be read whole";
+            return false;
+        }
+        keys = std::move(image.content);
+    }
+    SnapshotHistory history = history_;
+    if (!history.keep(lang_, snapshotOfKeyboard(lang_, info, keys, records, paths_), what)) {
+        problem = "it could not be saved in " + history.folder();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tessera

@@ -1,0 +1,37 @@
+#pragma once
+// Keeps the keyboard's state in the history before the program changes it. The key maps and
+// macros come from the image the program already holds when it was read whole (no second
+// read of about thirty reports); otherwise, and for the information block and the three
+// lighting records (four reports), the keyboard is read. Call on the thread that runs the
+// change, inside its transaction.
+
+#include <string>
+
+namespace tessera {
+
+class DeviceLink;
+class LanguageTables;
+class SnapshotHistory;
+class WorkingProfileStore;
+struct PathTable;
+
+class KeyboardStateKeeper {
+  public:
+    KeyboardStateKeeper(DeviceLink& link, WorkingProfileStore& working, const LanguageTables& lang,
+                        const PathTable& paths, const SnapshotHistory& history)
+        : link_(link), working_(working), lang_(lang), paths_(paths), history_(history) {}
+
+    // Keeps the present state, its note "before: <what>, <time>", unless the newest entry
+    // already holds it. False, with `problem` saying why, when the keyboard could not be read
+    // or the entry could not be saved; the change goes on (nothing was lost by it).
+    bool keep(const std::string& what, std::string& problem);
+
+  private:
+    DeviceLink& link_;
+    WorkingProfileStore& working_;
+    const LanguageTables& lang_;
+    const PathTable& paths_;
+    const SnapshotHistory& history_;
+};
+
+}  // namespace tessera
