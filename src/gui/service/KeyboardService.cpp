@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaObject>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -113,7 +114,10 @@ KeyboardService::KeyboardService(CTesseraDlg& window)
     // The keyboard reports a change of its lighting (its own profile keys report so too).
     connect(&events, &MainWindowEvents::lightingChangedOnKeyboard, this, [this] {
         refresh();
-        if (state_.connected) emit LightingChanged(std::max(0, state_.activeProfile));
+        // A change of a call's own is announced for the profile it was made on.
+        if (state_.connected && !showingOwnChange_) {
+            emit LightingChanged(std::max(0, state_.activeProfile));
+        }
     });
     connect(&events, &MainWindowEvents::exiting, this, [this] {
         exiting_ = true;
@@ -257,11 +261,12 @@ void KeyboardService::execute(const Call& call) {
         return;
     }
     if (changed) {
-        // The window reads the keyboard again and shows it, and the properties follow, before
-        // the answer: the caller's next step, on the bus or not, never meets that reading.
-        window_.dispatch(msg::kProfile, msg::kProfileTag, 0);
+        // The window shows the change, and the properties follow, before the answer: the
+        // caller's next step, on the bus or not, never meets a reading of the window's.
+        const std::string command = commandWordOf(call.steps.front());
+        showInWindow(command);
         refresh();
-        announceChange(commandWordOf(call.steps.front()), profile);
+        announceChange(command, profile);
     }
     answer(call, last);
 }
@@ -293,6 +298,19 @@ void KeyboardService::answerFailure(const QDBusMessage& call, const CommandOutco
         name = QStringLiteral("NoKeyboard");
     }
     connection_.send(call.createErrorReply(kErrorPrefix + name, message));
+}
+
+void KeyboardService::showInWindow(const std::string& command) {
+    // What the window holds and a switch or a lighting setting cannot change (the key maps,
+    // the macros) is not read again; the panel's later reads queue behind this call.
+    if (command == "profile") {
+        window_.showProfileSwitchedHere();
+    } else if (command == "lighting" || command == "report-rate") {
+        const QScopedValueRollback<bool> own(showingOwnChange_, true);
+        window_.showLightingChangedHere();
+    } else {
+        window_.dispatch(msg::kProfile, msg::kProfileTag, 0);
+    }
 }
 
 void KeyboardService::announceChange(const std::string& command, int profile) {

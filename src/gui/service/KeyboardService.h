@@ -5,8 +5,8 @@
 //
 // Every method runs as one transaction of the main window's runner, queued behind the
 // window's own and answered when it has ended; a method that changed the keyboard has the
-// window read it again before the answer, so that the window shows the change and a client
-// that asks next sees it. The work itself is tessera-cli's command
+// window show the change before the answer (reading again only what the change may have
+// touched), so that a client that asks next sees it. The work itself is tessera-cli's command
 // code on the keyboard the program holds (ProgramCommand.h): the same checks, messages and traffic.
 // Its words are checked first, so bad input sends nothing.
 
@@ -103,6 +103,9 @@ class KeyboardService : public QObject, protected QDBusContext {
     void execute(const Call& call);
     void answer(const Call& call, const CommandOutcome& last);
     void answerFailure(const QDBusMessage& call, const CommandOutcome& outcome);
+    // The window shows what `command` changed: at least what it changed, read as little as
+    // it can.
+    void showInWindow(const std::string& command);
     void announceChange(const std::string& command, int profile);
     // Compares what the properties say with the program's state and sends the signals.
     void refresh();
@@ -116,6 +119,7 @@ class KeyboardService : public QObject, protected QDBusContext {
     bool awaitingKeyboard_ = false;
     bool exiting_ = false;
     bool running_ = false;
+    bool showingOwnChange_ = false;  // the window follows a change of a call of ours
     std::deque<Call> calls_;
 };
 
