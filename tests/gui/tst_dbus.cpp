@@ -162,7 +162,7 @@ void TestDbus::methodsChangeTheKeyboard_data() {
     QTest::addColumn<QStringList>("readBack");  // tessera-cli --direct, after the call
     QTest::addColumn<QStringList>("expected");  // ... prints these lines
     QTest::addColumn<QString>("signal");
-    QTest::addColumn<bool>("rereadsKeys");  // the window reads key maps and macros again
+    QTest::addColumn<bool>("readsKeys");  // key maps or macros are read (by the call or after)
 
     QTest::newRow("SetActiveProfile")
         << "SetActiveProfile" << QVariantList{2} << int(Command::WriteInfo)
@@ -192,7 +192,7 @@ void TestDbus::methodsChangeTheKeyboard_data() {
                                  << QStringList{"macros: 1 "} << "AssignmentsChanged 2" << true;
     QTest::newRow("Capture") << "Capture" << QVariantList{"@captured.tpf"}
                              << int(Command::ReadKeymap) << QStringList{"check", "@captured.tpf"}
-                             << QStringList{"valid"} << "" << false;
+                             << QStringList{"valid"} << "" << true;
 }
 
 void TestDbus::methodsChangeTheKeyboard() {
@@ -202,7 +202,7 @@ void TestDbus::methodsChangeTheKeyboard() {
     QFETCH(QStringList, readBack);
     QFETCH(QStringList, expected);
     QFETCH(QString, signal);
-    QFETCH(bool, rereadsKeys);
+    QFETCH(bool, readsKeys);
     Session s;
     QVERIFY(s.start());
     QVERIFY(s.seedMacros());
@@ -218,15 +218,10 @@ void TestDbus::methodsChangeTheKeyboard() {
     const QDBusMessage reply = call(method, arguments);
     QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
     QVERIFY(hasRequest(s.vkbd->trace(), Command(written)));
-    if (!rereadsKeys) {
-        // The window does not read again what it holds and the call could not change: the
-        // three key maps (seven chunks each) are read at most once, by the command itself
-        // (for the history entry it keeps, or for a capture).
-        int keyMapReads = 0;
-        for (const TraceLine& line : s.vkbd->trace()) {
-            if (line.kind == '>' && line.command() == int(Command::ReadKeymap)) ++keyMapReads;
-        }
-        QVERIFY2(keyMapReads <= 3 * 7, qPrintable(QString::number(keyMapReads)));
+    if (!readsKeys) {
+        // The window does not read again what it holds and the call could not change.
+        QVERIFY(!hasRequest(s.vkbd->trace(), Command::ReadKeymap));
+        QVERIFY(!hasRequest(s.vkbd->trace(), Command::ReadMacro));
     }
     if (!signal.isEmpty())
         QTRY_VERIFY2(log.lines.contains(signal), qPrintable(log.lines.join(',')));
@@ -661,14 +656,15 @@ void TestDbus::unplugDuringAReReadLeavesCallsAnswered() {
     QCOMPARE(s.vkbd->ctl({"info", "active", "1"}).exitCode, 0);
     QCOMPARE(s.vkbd->ctl({"consumer", "0401"}).exitCode, 0);
     QTRY_VERIFY(s.vkbd->ctl({"status"}).output.find("plugged: no") != std::string::npos);
-    QCOMPARE(s.vkbd->ctl({"plug"}).exitCode, 0);
-    // What could not be read is said in a box that nobody closes here; calls are answered
-    // meanwhile, within the bus's usual time-out.
+    // What could not be read is said in a box that nobody closes here. A call made now waits
+    // for the reading to fail, not for the box: it is answered (without a keyboard) within
+    // the bus's usual time-out.
     QDBusMessage info =
         QDBusMessage::createMethodCall(kName, kPath, kInterface, QStringLiteral("RunCommand"));
     info << QStringList{QStringLiteral("info")};
     const QDBusMessage reply = bus().call(info);
     QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+    QCOMPARE(s.vkbd->ctl({"plug"}).exitCode, 0);
     QVERIFY(
         QTest::qWaitFor([] { return busProperty(QStringLiteral("Connected")).toBool(); }, 20000));
     QCOMPARE(call(QStringLiteral("SetActiveProfile"), {2}).type(), QDBusMessage::ReplyMessage);
