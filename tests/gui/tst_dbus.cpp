@@ -153,6 +153,7 @@ class TestDbus : public QObject {
     void hundredCallsWhileASlowKeyboardIsReloaded();
     void unplugDuringAReReadLeavesCallsAnswered();
     void reReadLeavesAnotherClientsColoursAlone();
+    void snapshotAndHistoryGiveBackTheKeyboard();
 };
 
 void TestDbus::methodsChangeTheKeyboard_data() {
@@ -162,12 +163,15 @@ void TestDbus::methodsChangeTheKeyboard_data() {
     QTest::addColumn<QStringList>("readBack");  // tessera-cli --direct, after the call
     QTest::addColumn<QStringList>("expected");  // ... prints these lines
     QTest::addColumn<QString>("signal");
-    QTest::addColumn<bool>("readsKeys");  // key maps or macros are read (by the call or after)
+    // Key-map chunks read: one read of the three layers (seven chunks each) is the command's
+    // own, for the history entry it keeps or for a capture; -1 for calls after which the
+    // window reads the key maps again.
+    QTest::addColumn<int>("keyMapReads");
 
     QTest::newRow("SetActiveProfile")
         << "SetActiveProfile" << QVariantList{2} << int(Command::WriteInfo)
         << QStringList{"profile"} << QStringList{"active-profile: 2"} << "ActiveProfileChanged 2"
-        << false;
+        << 0;
     QTest::newRow("SetLighting") << "SetLighting"
                                  << QVariantList{1, QVariantMap{{"brightness", 1},
                                                                 {"color", "00ff00"},
@@ -175,24 +179,24 @@ void TestDbus::methodsChangeTheKeyboard_data() {
                                  << int(Command::WriteParam)
                                  << QStringList{"--profile", "1", "lighting"}
                                  << QStringList{"brightness: 1", "color: 00ff00", "direction: left"}
-                                 << "LightingChanged 1" << false;
+                                 << "LightingChanged 1" << 21;
     QTest::newRow("SetReportRate")
         << "SetReportRate" << QVariantList{0, 2} << int(Command::WriteParam)
-        << QStringList{"lighting"} << QStringList{"report-rate: 2"} << "LightingChanged 0" << false;
+        << QStringList{"lighting"} << QStringList{"report-rate: 2"} << "LightingChanged 0" << 21;
     QTest::newRow("LoadUserMode") << "LoadUserMode" << QVariantList{2, 3}
                                   << int(Command::WriteColors) << QStringList{} << QStringList{}
-                                  << "LightingChanged 2" << true;
+                                  << "LightingChanged 2" << -1;
     QTest::newRow("AssignKey") << "AssignKey"
                                << QVariantList{0, "A", QStringList{"macro", "Combo", "4"}}
                                << int(Command::WriteKeymap) << QStringList{"profiles"}
                                << QStringList{"  A: macro 2 \"Combo\""} << "AssignmentsChanged 0"
-                               << true;
+                               << -1;
     QTest::newRow("RemoveMacro") << "RemoveMacro" << QVariantList{"Swap"}
                                  << int(Command::WriteMacro) << QStringList{"macros"}
-                                 << QStringList{"macros: 1 "} << "AssignmentsChanged 2" << true;
+                                 << QStringList{"macros: 1 "} << "AssignmentsChanged 2" << -1;
     QTest::newRow("Capture") << "Capture" << QVariantList{"@captured.tpf"}
                              << int(Command::ReadKeymap) << QStringList{"check", "@captured.tpf"}
-                             << QStringList{"valid"} << "" << true;
+                             << QStringList{"valid"} << "" << 21;
 }
 
 void TestDbus::methodsChangeTheKeyboard() {
@@ -202,7 +206,7 @@ void TestDbus::methodsChangeTheKeyboard() {
     QFETCH(QStringList, readBack);
     QFETCH(QStringList, expected);
     QFETCH(QString, signal);
-    QFETCH(bool, readsKeys);
+    QFETCH(int, keyMapReads);
     Session s;
     QVERIFY(s.start());
     QVERIFY(s.seedMacros());
@@ -218,10 +222,13 @@ void TestDbus::methodsChangeTheKeyboard() {
     const QDBusMessage reply = call(method, arguments);
     QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
     QVERIFY(hasRequest(s.vkbd->trace(), Command(written)));
-    if (!readsKeys) {
+    if (keyMapReads >= 0) {
         // The window does not read again what it holds and the call could not change.
-        QVERIFY(!hasRequest(s.vkbd->trace(), Command::ReadKeymap));
-        QVERIFY(!hasRequest(s.vkbd->trace(), Command::ReadMacro));
+        int reads = 0;
+        for (const TraceLine& line : s.vkbd->trace()) {
+            if (line.kind == '>' && line.command() == int(Command::ReadKeymap)) ++reads;
+        }
+        QCOMPARE(reads, keyMapReads);
     }
     if (!signal.isEmpty())
         QTRY_VERIFY2(log.lines.contains(signal), qPrintable(log.lines.join(',')));
@@ -285,6 +292,16 @@ void TestDbus::badArgumentsSendNothing_data() {
     QTest::newRow("SetFocusedApplication no app id")
         << "SetFocusedApplication" << QVariantList{"", "xmessage"} << invalid
         << "APP-ID is required" << false;
+    QTest::newRow("SaveSnapshot relative path") << "SaveSnapshot" << QVariantList{"state.json"}
+                                                << invalid << "give the whole path" << false;
+    QTest::newRow("LoadSnapshot missing file")
+        << "LoadSnapshot" << QVariantList{"/nonexistent/state.json", false} << "Failed"
+        << "/nonexistent/state.json" << false;
+    QTest::newRow("RevertHistory 0")
+        << "RevertHistory" << QVariantList{0} << invalid << "N: Value 0 not in range" << false;
+    QTest::newRow("RevertHistory beyond the history")
+        << "RevertHistory" << QVariantList{99} << "Failed"
+        << "the history has no entry 99" << false;
     QTest::newRow("no keyboard") << "SetActiveProfile" << QVariantList{1} << "NoKeyboard"
                                  << "no keyboard found: connect the keyboard and try again"
                                  << false;
@@ -693,6 +710,72 @@ void TestDbus::reReadLeavesAnotherClientsColoursAlone() {
     QVERIFY(page.size() > kFnSlot + 2);
     QCOMPARE(std::vector<std::uint8_t>(page.begin() + kFnSlot, page.begin() + kFnSlot + 3),
              (std::vector<std::uint8_t>{0x12, 0x34, 0x56}));
+}
+
+void TestDbus::snapshotAndHistoryGiveBackTheKeyboard() {
+    Session s;
+    QVERIFY(s.start());
+    QVERIFY(s.seedMacros());
+    // Every area a snapshot holds that the keyboard can give back.
+    const auto memory = [&s] {
+        const std::string dump = s.vkbd->ctl({"dump", "all"}).output;
+        std::vector<std::vector<std::uint8_t>> areas;
+        for (const char* title : {"params profile 0", "params profile 1", "params profile 2",
+                                  "layer 0", "layer 1", "layer 2", "macro"}) {
+            areas.push_back(dumpBlock(dump, title));
+        }
+        return areas;
+    };
+    const auto ok = [](const QDBusMessage& reply) {
+        return reply.type() == QDBusMessage::ReplyMessage;
+    };
+    const QString file = s.file("state-a.json");
+    QVERIFY(ok(call(QStringLiteral("SaveSnapshot"), {file})));
+    QVERIFY(QFile::exists(file));
+    const auto stateA = memory();
+
+    QVERIFY(ok(call(QStringLiteral("SetLighting"), {1, QVariantMap{{"brightness", 0}}})));
+    QVERIFY(ok(call(QStringLiteral("AssignKey"), {0, "A", QStringList{"key", "B"}})));
+    QVERIFY(ok(call(QStringLiteral("SetReportRate"), {2, 3})));
+    const auto stateB = memory();
+    QVERIFY(stateB != stateA);
+
+    SignalLog log;
+    const QDBusMessage loaded = call(QStringLiteral("LoadSnapshot"), {file, false});
+    QVERIFY2(ok(loaded), qPrintable(loaded.errorMessage()));
+    const QStringList report = loaded.arguments().value(0).toStringList();
+    for (const char* line :
+         {"the macro area: written", "the key map of profile 0: written",
+          "the lighting record of profile 2 (its report rate included): written"}) {
+        QVERIFY2(report.contains(QString::fromLatin1(line)), qPrintable(report.join('|')));
+    }
+    QCOMPARE(memory(), stateA);
+    QTRY_VERIFY2(
+        log.lines.contains("AssignmentsChanged 2") && log.lines.contains("LightingChanged 2"),
+        qPrintable(log.lines.join(',')));
+
+    // The state the load replaced is the newest kept one; going back to it gives B again.
+    const QDBusMessage listed = call(QStringLiteral("ListHistory"), {});
+    QVERIFY2(ok(listed), qPrintable(listed.errorMessage()));
+    QList<QPair<int, QString>> entries;
+    const QDBusArgument list = listed.arguments().value(0).value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        int number = 0;
+        QString note;
+        list.beginStructure();
+        list >> number >> note;
+        list.endStructure();
+        entries.append({number, note});
+    }
+    list.endArray();
+    QVERIFY(!entries.isEmpty());
+    QCOMPARE(entries.first().first, 1);
+    QVERIFY2(entries.first().second.startsWith("before: snapshot load"),
+             qPrintable(entries.first().second));
+    const QDBusMessage reverted = call(QStringLiteral("RevertHistory"), {1});
+    QVERIFY2(ok(reverted), qPrintable(reverted.errorMessage()));
+    QCOMPARE(memory(), stateB);
 }
 
 QTEST_MAIN(TestDbus)

@@ -10,6 +10,7 @@
 // code on the keyboard the program holds (ProgramCommand.h): the same checks, messages and traffic.
 // Its words are checked first, so bad input sends nothing.
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
@@ -25,6 +26,14 @@ namespace tessera {
 
 class CTesseraDlg;
 struct CommandOutcome;
+
+// One kept state of the keyboard, as ListHistory gives it: entry 1 is the newest.
+struct HistoryEntry {
+    int number = 0;
+    QString note;  // when and before which change it was kept
+};
+QDBusArgument& operator<<(QDBusArgument& argument, const HistoryEntry& entry);
+const QDBusArgument& operator>>(const QDBusArgument& argument, HistoryEntry& entry);
 
 class KeyboardService : public QObject, protected QDBusContext {
     Q_OBJECT
@@ -62,6 +71,13 @@ class KeyboardService : public QObject, protected QDBusContext {
     void Capture(const QString& path);
     void Restore(const QString& path, bool force);
     void ShowWindow();
+    // The whole keyboard and its user lighting modes into a snapshot file (a whole path), and
+    // back; loading answers with the report of what was written. The kept states: the list,
+    // and going back to entry n (its report).
+    void SaveSnapshot(const QString& path);
+    QStringList LoadSnapshot(const QString& path, bool force);
+    QList<HistoryEntry> ListHistory();
+    QStringList RevertHistory(int n);
     // The application in front, from a desktop's helper script: the rules decide, once focus
     // has settled, as with the focus the program finds itself. Answers at once.
     void SetFocusedApplication(const QString& appId, const QString& title);
@@ -78,7 +94,7 @@ class KeyboardService : public QObject, protected QDBusContext {
 
   private:
     using Words = std::vector<std::string>;
-    enum class Answer { Nothing, Lighting, Command };
+    enum class Answer { Nothing, Lighting, Command, Report, History };
 
     struct Snapshot {
         bool connected = false;
@@ -102,7 +118,9 @@ class KeyboardService : public QObject, protected QDBusContext {
     void pump();
     void execute(const Call& call);
     void answer(const Call& call, const CommandOutcome& last);
-    void answerFailure(const QDBusMessage& call, const CommandOutcome& outcome);
+    void answerFailure(const QDBusMessage& call, const CommandOutcome& outcome, Answer answer);
+    // Refuses a path that is not whole (the program has its own working folder); true then.
+    bool refusedAsNotWhole(const QString& path);
     // The window shows what `command` changed: at least what it changed, read as little as
     // it can.
     void showInWindow(const std::string& command);
@@ -124,3 +142,5 @@ class KeyboardService : public QObject, protected QDBusContext {
 };
 
 }  // namespace tessera
+
+Q_DECLARE_METATYPE(tessera::HistoryEntry)
