@@ -301,15 +301,23 @@ void KeyboardService::execute(const Call& call) {
                                                        QStringLiteral("the program is busy")));
         return;
     }
-    if (changed) {
-        // The window shows the change, and the properties follow, before the answer: the
-        // caller's next step, on the bus or not, never meets a reading of the window's.
-        const std::string command = commandWordOf(call.steps.front());
-        showInWindow(command);
-        refresh();
-        announceChange(command, profile);
+    if (!changed) {
+        answer(call, last);
+        return;
     }
+    const std::string command = commandWordOf(call.steps.front());
+    // After a switch or a lighting change the window reads no key map nor macro: it follows
+    // right after the answer (its lighting panel reads the lighting, or turns to the new
+    // profile as its button does), and a next call queues behind that. Other changes are read
+    // again before the answer: the caller's next step, on the bus or not, never meets that
+    // reading. The properties follow before the answer either way.
+    const bool followsAfterAnswer =
+        command == "profile" || command == "lighting" || command == "report-rate";
+    if (!followsAfterAnswer) window_.dispatch(msg::kProfile, msg::kProfileTag, 0);
+    refresh();
+    announceChange(command, profile);
     answer(call, last);
+    if (followsAfterAnswer) followInWindow(command);
 }
 
 void KeyboardService::answer(const Call& call, const CommandOutcome& last) {
@@ -355,17 +363,13 @@ void KeyboardService::answerFailure(const QDBusMessage& call, const CommandOutco
     connection_.send(call.createErrorReply(kErrorPrefix + name, message));
 }
 
-void KeyboardService::showInWindow(const std::string& command) {
-    // What the window holds and a switch or a lighting setting cannot change (the key maps,
-    // the macros) is not read again; the panel's later reads queue behind this call.
+void KeyboardService::followInWindow(const std::string& command) {
     if (command == "profile") {
         window_.showProfileSwitchedHere();
-    } else if (command == "lighting" || command == "report-rate") {
-        const QScopedValueRollback<bool> own(showingOwnChange_, true);
-        window_.showLightingChangedHere();
-    } else {
-        window_.dispatch(msg::kProfile, msg::kProfileTag, 0);
+        return;
     }
+    const QScopedValueRollback<bool> own(showingOwnChange_, true);
+    window_.showLightingChangedHere();
 }
 
 void KeyboardService::announceChange(const std::string& command, int profile) {

@@ -5,8 +5,8 @@
 //
 // Every method runs as one transaction of the main window's runner, queued behind the
 // window's own and answered when it has ended; a method that changed the keyboard has the
-// window show the change before the answer (reading again only what the change may have
-// touched), so that a client that asks next sees it. The work itself is tessera-cli's command
+// window show the change (reading again only what the change may have touched), so that a
+// client that asks next sees it. The work itself is tessera-cli's command
 // code on the keyboard the program holds (ProgramCommand.h): the same checks, messages and traffic.
 // Its words are checked first, so bad input sends nothing.
 
@@ -121,9 +121,8 @@ class KeyboardService : public QObject, protected QDBusContext {
     void answerFailure(const QDBusMessage& call, const CommandOutcome& outcome, Answer answer);
     // Refuses a path that is not whole (the program has its own working folder); true then.
     bool refusedAsNotWhole(const QString& path);
-    // The window shows what `command` changed: at least what it changed, read as little as
-    // it can.
-    void showInWindow(const std::string& command);
+    // The window follows a switch ("profile") or a lighting change of a call of ours.
+    void followInWindow(const std::string& command);
     void announceChange(const std::string& command, int profile);
     // Compares what the properties say with the program's state and sends the signals.
     void refresh();
