@@ -594,7 +594,16 @@ void TestDbus::hundredCallsWhileASlowKeyboardIsReloaded() {
     QVERIFY(positionOfA >= 0);
     for (int i = 0; i < 100; ++i) {
         if (i % 20 == 5) QCOMPARE(s.vkbd->ctl({"unplug"}).exitCode, 0);
-        if (i % 20 == 7) QCOMPARE(s.vkbd->ctl({"plug"}).exitCode, 0);
+        if (i % 20 == 7) {
+            s.vkbd->clearTrace();
+            QCOMPARE(s.vkbd->ctl({"plug"}).exitCode, 0);
+            // The calls that follow meet the program reading the keyboard's key maps again.
+            QVERIFY(s.vkbd->waitForTrace(
+                [](const std::vector<TraceLine>& lines) {
+                    return hasRequest(lines, Command::ReadKeymap);
+                },
+                std::chrono::seconds(60)));
+        }
         const std::string before = s.vkbd->ctl({"dump", "all"}).output;
         const int profile = (i / 10 + i) % 3;
         const int brightness = (i / 3) % 5;
