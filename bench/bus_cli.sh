@@ -33,8 +33,9 @@ until busctl --user status org.tessera.Tessera1 >/dev/null 2>&1; do sleep 0.1; d
 
 cli=$bin/tessera-cli
 hyperfine -N --warmup 3 --runs "$runs" "$cli info" "$cli --direct info"
-# A switch has the window read the keyboard again (its key maps and macros) before the
-# answer, through the bus as after a --direct switch: one at a time and back to back.
+# After a switch through the bus the window turns to the profile without reading its key
+# maps and macros again; after a --direct switch it is told and reads them (after the
+# tool's answer). One at a time and back to back.
 hyperfine -N --warmup 3 --runs "$runs" --prepare "sleep 0.3" -n "profile 1 (one at a time)" \
     "$cli profile 1" -n "profile 1 --direct (one at a time)" "$cli --direct profile 1"
 hyperfine -N --warmup 3 --runs "$runs" -n "profile 1 (back to back)" "$cli profile 1" \

@@ -1,6 +1,7 @@
 #include "cli/CliContext.h"
 
 #include <ostream>
+#include <utility>
 
 #include "core/device/ConnectionRead.h"
 #include "core/device/DeviceLink.h"
@@ -54,6 +55,10 @@ DeviceLink* CliContext::openKeyboard() {
         }
         const int active = info_.activeProfile();
         lent_->keyboard().selectedProfile = profile ? *profile : (active <= 2 ? active : 0);
+        // The program's keyboard keeps its history as one opened here does, once a command.
+        if (const auto keep = std::exchange(afterOpen, nullptr); keep && !keep(*this, *lent_)) {
+            return nullptr;
+        }
         return lent_;
     }
     if (link_) return link_.get();

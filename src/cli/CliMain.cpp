@@ -90,8 +90,8 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         if (const std::optional<int> status = hooks.forward(argc, argv, *command)) return *status;
     }
     CliContext context(path, profile, PathTable::forThisProcess(), out, err);
-    if (hooks.prepare && !hooks.prepare(context)) return kExitOk;
     if (changesKeyboard(path)) context.afterOpen = keepStateBeforeChange;
+    if (hooks.prepare && !hooks.prepare(context)) return kExitOk;
     return runners.at(command)(context);
 }
 

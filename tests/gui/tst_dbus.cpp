@@ -18,12 +18,15 @@
 #include <thread>
 
 #include "core/device/Commands.h"
+#include "core/keys/KeyAssignmentLayer.h"
+#include "core/lighting/LightingRecord.h"
 #include "core/platform/Registry.h"
 #include "core/profiles/ProfileFile.h"
 #include "core/profiles/WorkingProfile.h"
 #include "support/IsolatedEnvironment.h"
 #include "support/ProgramRun.h"
 #include "support/TraceQueries.h"
+#include "support/VkbdMemory.h"
 #include "support/VkbdProcess.h"
 
 using namespace tessera;
@@ -147,6 +150,10 @@ class TestDbus : public QObject {
     void toolGivesTheSameOutputThroughTheProgram();
     void introspectionMatchesTheInterfaceFile();
     void manyCallsWhileTheKeyboardIsReloaded();
+    void hundredCallsWhileASlowKeyboardIsReloaded();
+    void unplugDuringAReReadLeavesCallsAnswered();
+    void reReadLeavesAnotherClientsColoursAlone();
+    void snapshotAndHistoryGiveBackTheKeyboard();
 };
 
 void TestDbus::methodsChangeTheKeyboard_data() {
@@ -156,10 +163,15 @@ void TestDbus::methodsChangeTheKeyboard_data() {
     QTest::addColumn<QStringList>("readBack");  // tessera-cli --direct, after the call
     QTest::addColumn<QStringList>("expected");  // ... prints these lines
     QTest::addColumn<QString>("signal");
+    // Key-map chunks read: one read of the three layers (seven chunks each) is the command's
+    // own, for the history entry it keeps or for a capture; -1 for calls after which the
+    // window reads the key maps again.
+    QTest::addColumn<int>("keyMapReads");
 
     QTest::newRow("SetActiveProfile")
         << "SetActiveProfile" << QVariantList{2} << int(Command::WriteInfo)
-        << QStringList{"profile"} << QStringList{"active-profile: 2"} << "ActiveProfileChanged 2";
+        << QStringList{"profile"} << QStringList{"active-profile: 2"} << "ActiveProfileChanged 2"
+        << 0;
     QTest::newRow("SetLighting") << "SetLighting"
                                  << QVariantList{1, QVariantMap{{"brightness", 1},
                                                                 {"color", "00ff00"},
@@ -167,23 +179,24 @@ void TestDbus::methodsChangeTheKeyboard_data() {
                                  << int(Command::WriteParam)
                                  << QStringList{"--profile", "1", "lighting"}
                                  << QStringList{"brightness: 1", "color: 00ff00", "direction: left"}
-                                 << "LightingChanged 1";
+                                 << "LightingChanged 1" << 21;
     QTest::newRow("SetReportRate")
         << "SetReportRate" << QVariantList{0, 2} << int(Command::WriteParam)
-        << QStringList{"lighting"} << QStringList{"report-rate: 2"} << "LightingChanged 0";
+        << QStringList{"lighting"} << QStringList{"report-rate: 2"} << "LightingChanged 0" << 21;
     QTest::newRow("LoadUserMode") << "LoadUserMode" << QVariantList{2, 3}
                                   << int(Command::WriteColors) << QStringList{} << QStringList{}
-                                  << "LightingChanged 2";
+                                  << "LightingChanged 2" << -1;
     QTest::newRow("AssignKey") << "AssignKey"
                                << QVariantList{0, "A", QStringList{"macro", "Combo", "4"}}
                                << int(Command::WriteKeymap) << QStringList{"profiles"}
-                               << QStringList{"  A: macro 2 \"Combo\""} << "AssignmentsChanged 0";
+                               << QStringList{"  A: macro 2 \"Combo\""} << "AssignmentsChanged 0"
+                               << -1;
     QTest::newRow("RemoveMacro") << "RemoveMacro" << QVariantList{"Swap"}
                                  << int(Command::WriteMacro) << QStringList{"macros"}
-                                 << QStringList{"macros: 1 "} << "AssignmentsChanged 2";
+                                 << QStringList{"macros: 1 "} << "AssignmentsChanged 2" << -1;
     QTest::newRow("Capture") << "Capture" << QVariantList{"@captured.tpf"}
                              << int(Command::ReadKeymap) << QStringList{"check", "@captured.tpf"}
-                             << QStringList{"valid"} << "";
+                             << QStringList{"valid"} << "" << 21;
 }
 
 void TestDbus::methodsChangeTheKeyboard() {
@@ -193,6 +206,7 @@ void TestDbus::methodsChangeTheKeyboard() {
     QFETCH(QStringList, readBack);
     QFETCH(QStringList, expected);
     QFETCH(QString, signal);
+    QFETCH(int, keyMapReads);
     Session s;
     QVERIFY(s.start());
     QVERIFY(s.seedMacros());
@@ -208,6 +222,14 @@ void TestDbus::methodsChangeTheKeyboard() {
     const QDBusMessage reply = call(method, arguments);
     QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
     QVERIFY(hasRequest(s.vkbd->trace(), Command(written)));
+    if (keyMapReads >= 0) {
+        // The window does not read again what it holds and the call could not change.
+        int reads = 0;
+        for (const TraceLine& line : s.vkbd->trace()) {
+            if (line.kind == '>' && line.command() == int(Command::ReadKeymap)) ++reads;
+        }
+        QCOMPARE(reads, keyMapReads);
+    }
     if (!signal.isEmpty())
         QTRY_VERIFY2(log.lines.contains(signal), qPrintable(log.lines.join(',')));
     if (method == "SetActiveProfile") {
@@ -270,6 +292,16 @@ void TestDbus::badArgumentsSendNothing_data() {
     QTest::newRow("SetFocusedApplication no app id")
         << "SetFocusedApplication" << QVariantList{"", "xmessage"} << invalid
         << "APP-ID is required" << false;
+    QTest::newRow("SaveSnapshot relative path") << "SaveSnapshot" << QVariantList{"state.json"}
+                                                << invalid << "give the whole path" << false;
+    QTest::newRow("LoadSnapshot missing file")
+        << "LoadSnapshot" << QVariantList{"/nonexistent/state.json", false} << "Failed"
+        << "/nonexistent/state.json" << false;
+    QTest::newRow("RevertHistory 0")
+        << "RevertHistory" << QVariantList{0} << invalid << "N: Value 0 not in range" << false;
+    QTest::newRow("RevertHistory beyond the history")
+        << "RevertHistory" << QVariantList{99} << "Failed"
+        << "the history has no entry 99" << false;
     QTest::newRow("no keyboard") << "SetActiveProfile" << QVariantList{1} << "NoKeyboard"
                                  << "no keyboard found: connect the keyboard and try again"
                                  << false;
@@ -540,6 +572,219 @@ void TestDbus::manyCallsWhileTheKeyboardIsReloaded() {
         QVERIFY2(now.output.find(line) != std::string::npos, now.output.c_str());
     }
     QVERIFY(s.program.running());
+}
+
+void TestDbus::hundredCallsWhileASlowKeyboardIsReloaded() {
+    if (qEnvironmentVariableIsEmpty("TESSERA_SLOW_BUS_TEST")) {
+        QSKIP("minutes at 50 ms a report: ctest runs it as a test of its own");
+    }
+    Session s;
+    QVERIFY(s.start());
+    QVERIFY(s.seedMacros());
+    const std::vector<std::uint8_t> defaults =
+        dumpBlock(s.vkbd->ctl({"dump", "default"}).output, "default layer");
+    QCOMPARE(s.vkbd->ctl({"latency", "32"}).exitCode, 0);  // hex: 50 ms a report
+    // One call after another, as scripts make them; twice in every twenty the keyboard is
+    // away, and the calls after it meet the program reading it again. Each call succeeds, or
+    // fails with the tool's message and changes nothing; what a call reports is what the
+    // keyboard then holds.
+    const char* const keys[] = {"B", "C", "D", "E", "F"};
+    const KeyCode codes[] = {0x030, 0x02E, 0x020, 0x012, 0x021};
+    const int positionOfA = positionOf(defaults, 0x01E);
+    QVERIFY(positionOfA >= 0);
+    for (int i = 0; i < 100; ++i) {
+        if (i % 20 == 5) QCOMPARE(s.vkbd->ctl({"unplug"}).exitCode, 0);
+        if (i % 20 == 7) {
+            s.vkbd->clearTrace();
+            QCOMPARE(s.vkbd->ctl({"plug"}).exitCode, 0);
+            // The calls that follow meet the program reading the keyboard's key maps again.
+            QVERIFY(s.vkbd->waitForTrace(
+                [](const std::vector<TraceLine>& lines) {
+                    return hasRequest(lines, Command::ReadKeymap);
+                },
+                std::chrono::seconds(60)));
+        }
+        const std::string before = s.vkbd->ctl({"dump", "all"}).output;
+        const int profile = (i / 10 + i) % 3;
+        const int brightness = (i / 3) % 5;
+        const int kind = i % 10 == 6 ? 3 + (i / 10) % 2 : (i % 10) % 3;
+        QStringList command;
+        switch (kind) {
+            case 0:
+                command = {"info"};
+                break;
+            case 1:
+                command = {"profile", QString::number(profile)};
+                break;
+            case 2:
+                command = {"--profile", "0", "lighting", "brightness", QString::number(brightness)};
+                break;
+            case 3:
+                command = {"--profile", "0", "key", "A", "key", keys[(i / 20) % 5]};
+                break;
+            default:
+                command = {"macros"};
+                break;
+        }
+        const CtlResult result = cli(command);
+        const QByteArray what = command.join(' ').toUtf8() + ": " + result.output.c_str();
+        const std::string after = s.vkbd->ctl({"dump", "all"}).output;
+        // What the keyboard holds, area by area (the colour pages are the program's to send).
+        std::vector<std::uint8_t> expected[4];
+        std::vector<std::uint8_t> now[4];
+        const char* const areas[] = {"info", "params profile 0", "layer 0", "macro"};
+        for (int a = 0; a < 4; ++a) {
+            expected[a] = dumpBlock(before, areas[a]);
+            now[a] = dumpBlock(after, areas[a]);
+        }
+        if (result.exitCode != 0) {
+            QVERIFY2(result.exitCode == 1 && result.output.rfind("tessera-cli: ", 0) == 0,
+                     what.constData());
+            for (int a = 0; a < 4; ++a) QVERIFY2(now[a] == expected[a], what.constData());
+            continue;
+        }
+        switch (kind) {
+            case 0:
+                QVERIFY2(result.output.find("firmware: 0x0105\n") != std::string::npos,
+                         what.constData());
+                break;
+            case 1:
+                expected[0].at(10) = static_cast<std::uint8_t>(profile);
+                break;
+            case 2:
+                expected[1].at(field::kBrightness) = static_cast<std::uint8_t>(brightness);
+                break;
+            case 3: {
+                const LayerEntry entry = layerEntryOfKey(codes[(i / 20) % 5]);
+                const auto at = static_cast<std::size_t>(positionOfA) * 3;
+                expected[2].at(at) = entry.type;
+                expected[2].at(at + 1) = entry.b1;
+                expected[2].at(at + 2) = entry.b2;
+                expected[3] = now[3];  // the macro stream is written again as it was read
+                break;
+            }
+            default:
+                QVERIFY2(result.output.find("macros: 2") != std::string::npos, what.constData());
+                break;
+        }
+        for (int a = 0; a < 4; ++a) QVERIFY2(now[a] == expected[a], what.constData());
+    }
+    QVERIFY(s.program.running());
+}
+
+void TestDbus::unplugDuringAReReadLeavesCallsAnswered() {
+    Session s;
+    QVERIFY(s.start());
+    // The keyboard switches its profile by itself; while the program reads its key maps
+    // again, it goes away, and comes back.
+    const std::string readKeymap = QString::number(int(Command::ReadKeymap), 16).toStdString();
+    QCOMPARE(s.vkbd->ctl({"at", readKeymap, "2", "unplug"}).exitCode, 0);
+    QCOMPARE(s.vkbd->ctl({"info", "active", "1"}).exitCode, 0);
+    QCOMPARE(s.vkbd->ctl({"consumer", "0401"}).exitCode, 0);
+    QTRY_VERIFY(s.vkbd->ctl({"status"}).output.find("plugged: no") != std::string::npos);
+    // What could not be read is said in a box that nobody closes here. A call made now waits
+    // for the reading to fail, not for the box: it is answered (without a keyboard) within
+    // the bus's usual time-out.
+    QDBusMessage info =
+        QDBusMessage::createMethodCall(kName, kPath, kInterface, QStringLiteral("RunCommand"));
+    info << QStringList{QStringLiteral("info")};
+    const QDBusMessage reply = bus().call(info);
+    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+    QCOMPARE(s.vkbd->ctl({"plug"}).exitCode, 0);
+    QVERIFY(
+        QTest::qWaitFor([] { return busProperty(QStringLiteral("Connected")).toBool(); }, 20000));
+    QCOMPARE(call(QStringLiteral("SetActiveProfile"), {2}).type(), QDBusMessage::ReplyMessage);
+    QVERIFY(s.program.running());
+}
+
+void TestDbus::reReadLeavesAnotherClientsColoursAlone() {
+    Session s;
+    QVERIFY(s.start());
+    const CtlResult effect = cli({"--direct", "lighting", "effect", "20"});
+    QVERIFY2(effect.exitCode == 0, effect.output.c_str());
+    // Another client, with settings of its own, paints the Fn key; the program is told and
+    // reads the keyboard again.
+    s.env.set("XDG_CONFIG_HOME", s.env.dir().file("other/config"));
+    s.env.set("XDG_DATA_HOME", s.env.dir().file("other/data"));
+    const CtlResult painted = cli({"--direct", "paint", "Fn", "123456"});
+    s.env.set("XDG_CONFIG_HOME", s.env.configHome());
+    s.env.set("XDG_DATA_HOME", s.env.dataHome());
+    QVERIFY2(painted.exitCode == 0, painted.output.c_str());
+    // A call queues behind the program's reading.
+    QCOMPARE(call(QStringLiteral("RunCommand"), {QStringList{"info"}}).arguments().value(0).toInt(),
+             0);
+    const std::vector<std::uint8_t> page =
+        dumpBlock(s.vkbd->ctl({"dump", "colors"}).output, "colors page 0");
+    constexpr std::size_t kFnSlot = 348;
+    QVERIFY(page.size() > kFnSlot + 2);
+    QCOMPARE(std::vector<std::uint8_t>(page.begin() + kFnSlot, page.begin() + kFnSlot + 3),
+             (std::vector<std::uint8_t>{0x12, 0x34, 0x56}));
+}
+
+void TestDbus::snapshotAndHistoryGiveBackTheKeyboard() {
+    Session s;
+    QVERIFY(s.start());
+    QVERIFY(s.seedMacros());
+    // Every area a snapshot holds that the keyboard can give back.
+    const auto memory = [&s] {
+        const std::string dump = s.vkbd->ctl({"dump", "all"}).output;
+        std::vector<std::vector<std::uint8_t>> areas;
+        for (const char* title : {"params profile 0", "params profile 1", "params profile 2",
+                                  "layer 0", "layer 1", "layer 2", "macro"}) {
+            areas.push_back(dumpBlock(dump, title));
+        }
+        return areas;
+    };
+    const auto ok = [](const QDBusMessage& reply) {
+        return reply.type() == QDBusMessage::ReplyMessage;
+    };
+    const QString file = s.file("state-a.json");
+    QVERIFY(ok(call(QStringLiteral("SaveSnapshot"), {file})));
+    QVERIFY(QFile::exists(file));
+    const auto stateA = memory();
+
+    QVERIFY(ok(call(QStringLiteral("SetLighting"), {1, QVariantMap{{"brightness", 0}}})));
+    QVERIFY(ok(call(QStringLiteral("AssignKey"), {0, "A", QStringList{"key", "B"}})));
+    QVERIFY(ok(call(QStringLiteral("SetReportRate"), {2, 3})));
+    const auto stateB = memory();
+    QVERIFY(stateB != stateA);
+
+    SignalLog log;
+    const QDBusMessage loaded = call(QStringLiteral("LoadSnapshot"), {file, false});
+    QVERIFY2(ok(loaded), qPrintable(loaded.errorMessage()));
+    const QStringList report = loaded.arguments().value(0).toStringList();
+    for (const char* line :
+         {"the macro area: written", "the key map of profile 0: written",
+          "the lighting record of profile 2 (its report rate included): written"}) {
+        QVERIFY2(report.contains(QString::fromLatin1(line)), qPrintable(report.join('|')));
+    }
+    QCOMPARE(memory(), stateA);
+    QTRY_VERIFY2(
+        log.lines.contains("AssignmentsChanged 2") && log.lines.contains("LightingChanged 2"),
+        qPrintable(log.lines.join(',')));
+
+    // The state the load replaced is the newest kept one; going back to it gives B again.
+    const QDBusMessage listed = call(QStringLiteral("ListHistory"), {});
+    QVERIFY2(ok(listed), qPrintable(listed.errorMessage()));
+    QList<QPair<int, QString>> entries;
+    const QDBusArgument list = listed.arguments().value(0).value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        int number = 0;
+        QString note;
+        list.beginStructure();
+        list >> number >> note;
+        list.endStructure();
+        entries.append({number, note});
+    }
+    list.endArray();
+    QVERIFY(!entries.isEmpty());
+    QCOMPARE(entries.first().first, 1);
+    QVERIFY2(entries.first().second.startsWith("before: snapshot load"),
+             qPrintable(entries.first().second));
+    const QDBusMessage reverted = call(QStringLiteral("RevertHistory"), {1});
+    QVERIFY2(ok(reverted), qPrintable(reverted.errorMessage()));
+    QCOMPARE(memory(), stateB);
 }
 
 QTEST_MAIN(TestDbus)

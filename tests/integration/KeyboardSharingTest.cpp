@@ -20,6 +20,7 @@
 #include "core/lighting/LightingRecord.h"
 #include "support/IsolatedEnvironment.h"
 #include "support/TempDir.h"
+#include "support/VkbdMemory.h"
 #include "support/VkbdProcess.h"
 
 namespace tessera::test {
@@ -32,27 +33,6 @@ std::string cliPath() {
 CtlResult cli(std::vector<std::string> args) {
     args.insert(args.begin(), cliPath());
     return runProgram(args);
-}
-
-// The bytes of one titled block of `vkbd ctl dump`: the hex pairs of the lines after the
-// title, up to the next title.
-std::vector<std::uint8_t> dumpBlock(const std::string& dump, const std::string& title) {
-    std::vector<std::uint8_t> bytes;
-    std::istringstream lines(dump);
-    std::string line;
-    bool inside = false;
-    while (std::getline(lines, line)) {
-        if (!line.starts_with("  ")) {
-            inside = line.starts_with(title);
-            continue;
-        }
-        if (!inside) continue;
-        std::istringstream fields(line.substr(line.find(':') + 1));
-        std::string pair;
-        while (fields >> pair)
-            bytes.push_back(static_cast<std::uint8_t>(std::stoul(pair, nullptr, 16)));
-    }
-    return bytes;
 }
 
 struct Memory {
@@ -109,15 +89,6 @@ constexpr std::array<KeyName, 10> kKeys = {{{"A", 0x01E},
                                             {"H", 0x023},
                                             {"I", 0x017},
                                             {"J", 0x024}}};
-
-// The layer position that holds `code` in the keyboard's default layer; -1 when none.
-int positionOf(const std::vector<std::uint8_t>& defaults, KeyCode code) {
-    LayerBytes layer{};
-    std::copy_n(defaults.begin(), layer.size(), layer.begin());
-    for (int position = 0; position < kLayerPositions; ++position)
-        if (layerEntryAt(layer, position) == layerEntryOfKey(code)) return position;
-    return -1;
-}
 
 TEST(KeyboardSharing, CallsBesideAReadingClientNeverTakeItsReplies) {
     IsolatedEnvironment env;

@@ -322,6 +322,7 @@ void DeviceLink::handlePresence(int count) {
         window_->sendDeviceLost();
         window_->hideMainWindow();
     } else {
+        keyboard_.colourPageSent = false;
         if (readAtConnection(*this).defaultLayerResult != kDeviceOk) {
             window_->showMessage("MAIN_DEFAULT_MATRIX_PROMPT");
         }

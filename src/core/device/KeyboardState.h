@@ -23,6 +23,10 @@ class KeyboardState {
     std::atomic<std::uint32_t> macroCapacity{0};  // bytes of the keyboard's macro area
     std::atomic<int> lastDeviceCount{0};
     std::atomic<int> selectedProfile{0};  // on-board profile shown and edited, 0..2
+    // The program sent the selected user mode's colour page since the keyboard's connection.
+    // Until then the keyboard shows a page nobody knows; after it, a page another client
+    // painted meanwhile must not be overwritten by a mere re-read.
+    std::atomic<bool> colourPageSent{false};
 
     // The keyboard's default layer: starts as the built-in one, replaced at each connection.
     LayerBytes defaultLayer() const {

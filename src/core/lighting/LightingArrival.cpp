@@ -1,6 +1,7 @@
 #include "core/lighting/LightingArrival.h"
 
 #include "core/device/DeviceLink.h"
+#include "core/device/DeviceResult.h"
 #include "core/lighting/KeyColourModel.h"
 #include "core/lighting/LightingBlock.h"
 
@@ -8,11 +9,16 @@ namespace tessera {
 
 int readLightingOnArrival(DeviceLink& link, LightingBlock& block, KeyColourModel& colours,
                           const std::string& lightingSettingsFile) {
-    const int profile = link.keyboard().selectedProfile.load();
+    KeyboardState& keyboard = link.keyboard();
+    const int profile = keyboard.selectedProfile.load();
     const int result = block.read(link, [&] {
         if (!block.supportsUserModes()) return;
         colours.loadUserModeNames(profile);
-        colours.loadUserMode(profile).send(link);
+        const LightingTransaction page = colours.loadUserMode(profile);
+        // Once per connection: a later re-read only reads.
+        if (!keyboard.colourPageSent.load() && page.send(link) == kDeviceOk) {
+            keyboard.colourPageSent = true;
+        }
     });
     if (result != 0) return result;
     block.readPanelSwitch(lightingSettingsFile, true);

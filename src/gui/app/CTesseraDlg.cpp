@@ -503,6 +503,20 @@ void CTesseraDlg::handleProfileMessage() {
     emit events_->keyboardArrived();
 }
 
+void CTesseraDlg::showProfileSwitchedHere() {
+    const int active = app_.keyboard.activeProfileIndex;
+    if (active < 0) return;
+    app_.keyboard.selectedProfile = active;
+    profiles_->RebuildProfileMenu();
+    windows_->refreshKeyButtons();
+    emit events_->profileChanged();
+    emit events_->profileButtonSwitched(active);
+}
+
+void CTesseraDlg::showLightingChangedHere() {
+    emit events_->lightingChangedOnKeyboard();
+}
+
 void CTesseraDlg::followKeyboardLighting() {
     if (exited_) return;
     bool switched = false;

@@ -68,6 +68,13 @@ class CTesseraDlg : public CBaseDialog {
     void showMainWindow();
     void exitCommand();
 
+    // A command of this program (the session bus's) changed the keyboard: the window shows
+    // it without reading again what it already holds. After a profile switch the key
+    // buttons, the menus and the lighting panel turn to the active profile (as its button
+    // does); after a lighting change the panel reads the lighting again.
+    void showProfileSwitchedHere();
+    void showLightingChangedHere();
+
     // Calls from the device side (through WindowPortBridge), on the window's thread.
     void setTrayIcon(int iconId);
     void armReloadTimer();

@@ -13,9 +13,9 @@ void MessageBoxPrompter::showMessage(std::string_view textKey) {
 }
 
 void MessageBoxPrompter::showText(std::string_view text) {
-    const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    runOnUiThread(&window_,
-                  [&] { MessageBoxes::inform(&window_, shown, MessageBoxes::appTitle(), true); });
+    // Only said: the work that says it (often a transaction on its worker) goes on.
+    MessageBoxes::notify(&window_,
+                         QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 bool MessageBoxPrompter::askYesNo(std::string_view textKey) {

@@ -1,6 +1,7 @@
 #pragma once
 // The profile logic's questions and messages as message boxes over the main window, shown on
-// the window's thread whichever thread asks.
+// the window's thread whichever thread asks. A question waits for its answer; a message does
+// not wait for the user.
 
 #include "core/profiles/Prompter.h"
 

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
 #include <deque>
@@ -51,6 +52,21 @@ void MessageBoxes::inform(QWidget* parent, const QString& text, const QString& c
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
     if (topmost) box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
+}
+
+void MessageBoxes::notify(QWidget* parent, const QString& text) {
+    // Counted as shown here and now, so that the caller's order is the order of the texts.
+    if (takeScriptedAnswer(text)) return;
+    QMetaObject::invokeMethod(
+        parent,
+        [parent, text] {
+            auto* box =
+                new QMessageBox(QMessageBox::NoIcon, appTitle(), text, QMessageBox::Ok, parent);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->setWindowFlag(Qt::WindowStaysOnTopHint);
+            box->open();
+        },
+        Qt::QueuedConnection);
 }
 
 bool MessageBoxes::askYesNo(QWidget* parent, const QString& text) {

@@ -24,6 +24,10 @@ class MessageBoxes {
     // OK only. `topmost` keeps it above every other window.
     static void inform(QWidget* parent, const QString& text, const QString& caption = appTitle(),
                        bool topmost = false);
+    // OK only, kept above every other window, returning at once from any thread: the box
+    // is opened on `parent`'s thread and closes itself. For what is only said, never asked,
+    // from work that must not wait for the user (a transaction, and the calls behind it).
+    static void notify(QWidget* parent, const QString& text);
     // Yes/No, No preselected; true for Yes.
     static bool askYesNo(QWidget* parent, const QString& text);
     // OK/Cancel without owner; true for OK.

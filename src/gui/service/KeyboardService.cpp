@@ -2,9 +2,11 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaObject>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -42,17 +44,40 @@ std::string profileOption(int profile) {
     return "--profile=" + std::to_string(profile);
 }
 
+const QString kToolPrefix = QStringLiteral("tessera-cli: ");
+
 // The tool's messages without its name: the first line of a usage error (the usage lines
 // that follow are the tool's), every line of a failure.
 QString messageOf(const CommandOutcome& outcome) {
-    const QString prefix = QStringLiteral("tessera-cli: ");
     QStringList lines;
     for (QString line : QString::fromStdString(outcome.err).split('\n', Qt::SkipEmptyParts)) {
-        if (!line.startsWith(prefix)) continue;
-        lines << line.mid(prefix.size());
+        if (!line.startsWith(kToolPrefix)) continue;
+        lines << line.mid(kToolPrefix.size());
         if (outcome.status == 2) break;
     }
     return lines.join('\n');
+}
+
+// What a snapshot load reported, area by area: the lines it printed that are not messages.
+QStringList reportOf(const CommandOutcome& outcome) {
+    QStringList lines = QString::fromStdString(outcome.out).split('\n', Qt::SkipEmptyParts);
+    for (const QString& line :
+         QString::fromStdString(outcome.err).split('\n', Qt::SkipEmptyParts)) {
+        if (!line.startsWith(kToolPrefix)) lines << line;
+    }
+    return lines;
+}
+
+// `history list`'s lines ("N: note") as entries; none for its line of an empty history.
+QList<HistoryEntry> historyOf(const std::string& out) {
+    QList<HistoryEntry> entries;
+    for (const QString& line : QString::fromStdString(out).split('\n', Qt::SkipEmptyParts)) {
+        const qsizetype colon = line.indexOf(QStringLiteral(": "));
+        bool number = false;
+        const int n = colon > 0 ? line.left(colon).toInt(&number) : 0;
+        if (number) entries.push_back({n, line.mid(colon + 2)});
+    }
+    return entries;
 }
 
 // The tool's JSON of the lighting as a dictionary of D-Bus basic types.
@@ -95,8 +120,24 @@ std::optional<std::string> lightingWord(const QVariant& value) {
 
 }  // namespace
 
+QDBusArgument& operator<<(QDBusArgument& argument, const HistoryEntry& entry) {
+    argument.beginStructure();
+    argument << entry.number << entry.note;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, HistoryEntry& entry) {
+    argument.beginStructure();
+    argument >> entry.number >> entry.note;
+    argument.endStructure();
+    return argument;
+}
+
 KeyboardService::KeyboardService(CTesseraDlg& window)
     : QObject(&window), window_(window), connection_(QStringLiteral("none")) {
+    qDBusRegisterMetaType<HistoryEntry>();
+    qDBusRegisterMetaType<QList<HistoryEntry>>();
     MainWindowEvents& events = window.events();
     // A keyboard came (or was read again) and went: the properties follow.
     connect(&events, &MainWindowEvents::keyboardArrived, this, [this] {
@@ -113,7 +154,10 @@ KeyboardService::KeyboardService(CTesseraDlg& window)
     // The keyboard reports a change of its lighting (its own profile keys report so too).
     connect(&events, &MainWindowEvents::lightingChangedOnKeyboard, this, [this] {
         refresh();
-        if (state_.connected) emit LightingChanged(std::max(0, state_.activeProfile));
+        // A change of a call's own is announced for the profile it was made on.
+        if (state_.connected && !showingOwnChange_) {
+            emit LightingChanged(std::max(0, state_.activeProfile));
+        }
     });
     connect(&events, &MainWindowEvents::exiting, this, [this] {
         exiting_ = true;
@@ -243,7 +287,8 @@ void KeyboardService::execute(const Call& call) {
             if (last.status != 0) return;
         }
         for (const Words& step : call.steps) {
-            last = runProgramCommand(link, attached, step);
+            // One call, one history entry: the state before its first step.
+            last = runProgramCommand(link, attached, step, false, &step == &call.steps.front());
             if (last.changed) {
                 changed = true;
                 profile = last.profile;
@@ -256,14 +301,23 @@ void KeyboardService::execute(const Call& call) {
                                                        QStringLiteral("the program is busy")));
         return;
     }
-    if (changed) {
-        // The window reads the keyboard again and shows it, and the properties follow, before
-        // the answer: the caller's next step, on the bus or not, never meets that reading.
-        window_.dispatch(msg::kProfile, msg::kProfileTag, 0);
-        refresh();
-        announceChange(commandWordOf(call.steps.front()), profile);
+    if (!changed) {
+        answer(call, last);
+        return;
     }
+    const std::string command = commandWordOf(call.steps.front());
+    // After a switch or a lighting change the window reads no key map nor macro: it follows
+    // right after the answer (its lighting panel reads the lighting, or turns to the new
+    // profile as its button does), and a next call queues behind that. Other changes are read
+    // again before the answer: the caller's next step, on the bus or not, never meets that
+    // reading. The properties follow before the answer either way.
+    const bool followsAfterAnswer =
+        command == "profile" || command == "lighting" || command == "report-rate";
+    if (!followsAfterAnswer) window_.dispatch(msg::kProfile, msg::kProfileTag, 0);
+    refresh();
+    announceChange(command, profile);
     answer(call, last);
+    if (followsAfterAnswer) followInWindow(command);
 }
 
 void KeyboardService::answer(const Call& call, const CommandOutcome& last) {
@@ -273,18 +327,32 @@ void KeyboardService::answer(const Call& call, const CommandOutcome& last) {
         return;
     }
     if (last.status != 0) {
-        answerFailure(call.message, last);
+        answerFailure(call.message, last, call.answer);
         return;
     }
     if (call.answer == Answer::Lighting) {
         connection_.send(call.message.createReply(QVariant(lightingOf(last.out))));
         return;
     }
+    if (call.answer == Answer::Report) {
+        connection_.send(call.message.createReply(QVariant(reportOf(last))));
+        return;
+    }
+    if (call.answer == Answer::History) {
+        connection_.send(call.message.createReply(QVariant::fromValue(historyOf(last.out))));
+        return;
+    }
     connection_.send(call.message.createReply());
 }
 
-void KeyboardService::answerFailure(const QDBusMessage& call, const CommandOutcome& outcome) {
-    const QString message = messageOf(outcome);
+void KeyboardService::answerFailure(const QDBusMessage& call, const CommandOutcome& outcome,
+                                    Answer answer) {
+    QString message = messageOf(outcome);
+    // A load that stopped midway says what was written and what was not.
+    if (answer == Answer::Report && outcome.status == 1) {
+        const QStringList report = reportOf(outcome);
+        if (!report.isEmpty()) message += '\n' + report.join('\n');
+    }
     QString name = QStringLiteral("Failed");
     if (outcome.status == 2) {
         name = QStringLiteral("InvalidArgument");
@@ -293,6 +361,15 @@ void KeyboardService::answerFailure(const QDBusMessage& call, const CommandOutco
         name = QStringLiteral("NoKeyboard");
     }
     connection_.send(call.createErrorReply(kErrorPrefix + name, message));
+}
+
+void KeyboardService::followInWindow(const std::string& command) {
+    if (command == "profile") {
+        window_.showProfileSwitchedHere();
+        return;
+    }
+    const QScopedValueRollback<bool> own(showingOwnChange_, true);
+    window_.showLightingChangedHere();
 }
 
 void KeyboardService::announceChange(const std::string& command, int profile) {
@@ -304,6 +381,12 @@ void KeyboardService::announceChange(const std::string& command, int profile) {
     } else if (command == "macros" || command == "restore") {
         // Macros are shared by the three profiles; a restore writes all three.
         for (int p = 0; p < 3; ++p) emit AssignmentsChanged(p);
+    } else if (command == "snapshot" || command == "history") {
+        // A snapshot (or a kept state) holds every profile's keys and lighting.
+        for (int p = 0; p < 3; ++p) {
+            emit AssignmentsChanged(p);
+            emit LightingChanged(p);
+        }
     }
     // A profile switch is announced by refresh(), once the window has read the keyboard.
 }
@@ -378,25 +461,48 @@ void KeyboardService::RemoveMacro(const QString& name) {
     submit({{"macros", "remove", "--", name.toStdString()}}, Answer::Nothing);
 }
 
+bool KeyboardService::refusedAsNotWhole(const QString& path) {
+    if (path.startsWith('/')) return false;
+    sendErrorReply(kErrorPrefix + QStringLiteral("InvalidArgument"),
+                   QStringLiteral("FILE: give the whole path, starting with /"));
+    return true;
+}
+
 void KeyboardService::Capture(const QString& path) {
-    if (!path.startsWith('/')) {
-        sendErrorReply(kErrorPrefix + QStringLiteral("InvalidArgument"),
-                       QStringLiteral("FILE: give the whole path, starting with /"));
-        return;
-    }
+    if (refusedAsNotWhole(path)) return;
     submit({{"capture", "--", path.toStdString()}}, Answer::Nothing);
 }
 
 void KeyboardService::Restore(const QString& path, bool force) {
-    if (!path.startsWith('/')) {
-        sendErrorReply(kErrorPrefix + QStringLiteral("InvalidArgument"),
-                       QStringLiteral("FILE: give the whole path, starting with /"));
-        return;
-    }
+    if (refusedAsNotWhole(path)) return;
     Words words{"restore"};
     if (force) words.push_back("--force");
     words.insert(words.end(), {"--", path.toStdString()});
     submit({std::move(words)}, Answer::Nothing);
+}
+
+void KeyboardService::SaveSnapshot(const QString& path) {
+    if (refusedAsNotWhole(path)) return;
+    submit({{"snapshot", "save", "--", path.toStdString()}}, Answer::Nothing);
+}
+
+QStringList KeyboardService::LoadSnapshot(const QString& path, bool force) {
+    if (refusedAsNotWhole(path)) return {};
+    Words words{"snapshot", "load"};
+    if (force) words.push_back("--force");
+    words.insert(words.end(), {"--", path.toStdString()});
+    submit({std::move(words)}, Answer::Report);
+    return {};
+}
+
+QList<HistoryEntry> KeyboardService::ListHistory() {
+    submit({{"history", "list"}}, Answer::History);
+    return {};
+}
+
+QStringList KeyboardService::RevertHistory(int n) {
+    submit({{"history", "revert", "--", std::to_string(n)}}, Answer::Report);
+    return {};
 }
 
 void KeyboardService::ShowWindow() {

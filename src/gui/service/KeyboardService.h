@@ -5,11 +5,12 @@
 //
 // Every method runs as one transaction of the main window's runner, queued behind the
 // window's own and answered when it has ended; a method that changed the keyboard has the
-// window read it again before the answer, so that the window shows the change and a client
-// that asks next sees it. The work itself is tessera-cli's command
+// window show the change (reading again only what the change may have touched), so that a
+// client that asks next sees it. The work itself is tessera-cli's command
 // code on the keyboard the program holds (ProgramCommand.h): the same checks, messages and traffic.
 // Its words are checked first, so bad input sends nothing.
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
@@ -25,6 +26,14 @@ namespace tessera {
 
 class CTesseraDlg;
 struct CommandOutcome;
+
+// One kept state of the keyboard, as ListHistory gives it: entry 1 is the newest.
+struct HistoryEntry {
+    int number = 0;
+    QString note;  // when and before which change it was kept
+};
+QDBusArgument& operator<<(QDBusArgument& argument, const HistoryEntry& entry);
+const QDBusArgument& operator>>(const QDBusArgument& argument, HistoryEntry& entry);
 
 class KeyboardService : public QObject, protected QDBusContext {
     Q_OBJECT
@@ -62,6 +71,13 @@ class KeyboardService : public QObject, protected QDBusContext {
     void Capture(const QString& path);
     void Restore(const QString& path, bool force);
     void ShowWindow();
+    // The whole keyboard and its user lighting modes into a snapshot file (a whole path), and
+    // back; loading answers with the report of what was written. The kept states: the list,
+    // and going back to entry n (its report).
+    void SaveSnapshot(const QString& path);
+    QStringList LoadSnapshot(const QString& path, bool force);
+    QList<HistoryEntry> ListHistory();
+    QStringList RevertHistory(int n);
     // The application in front, from a desktop's helper script: the rules decide, once focus
     // has settled, as with the focus the program finds itself. Answers at once.
     void SetFocusedApplication(const QString& appId, const QString& title);
@@ -78,7 +94,7 @@ class KeyboardService : public QObject, protected QDBusContext {
 
   private:
     using Words = std::vector<std::string>;
-    enum class Answer { Nothing, Lighting, Command };
+    enum class Answer { Nothing, Lighting, Command, Report, History };
 
     struct Snapshot {
         bool connected = false;
@@ -102,7 +118,11 @@ class KeyboardService : public QObject, protected QDBusContext {
     void pump();
     void execute(const Call& call);
     void answer(const Call& call, const CommandOutcome& last);
-    void answerFailure(const QDBusMessage& call, const CommandOutcome& outcome);
+    void answerFailure(const QDBusMessage& call, const CommandOutcome& outcome, Answer answer);
+    // Refuses a path that is not whole (the program has its own working folder); true then.
+    bool refusedAsNotWhole(const QString& path);
+    // The window follows a switch ("profile") or a lighting change of a call of ours.
+    void followInWindow(const std::string& command);
     void announceChange(const std::string& command, int profile);
     // Compares what the properties say with the program's state and sends the signals.
     void refresh();
@@ -116,7 +136,10 @@ class KeyboardService : public QObject, protected QDBusContext {
     bool awaitingKeyboard_ = false;
     bool exiting_ = false;
     bool running_ = false;
+    bool showingOwnChange_ = false;  // the window follows a change of a call of ours
     std::deque<Call> calls_;
 };
 
 }  // namespace tessera
+
+Q_DECLARE_METATYPE(tessera::HistoryEntry)

@@ -10,7 +10,8 @@
 namespace tessera {
 
 CommandOutcome runProgramCommand(DeviceLink& link, bool attached,
-                                 const std::vector<std::string>& words, bool checkOnly) {
+                                 const std::vector<std::string>& words, bool checkOnly,
+                                 bool keepHistory) {
     std::vector<const char*> argv{"tessera-cli"};
     for (const std::string& word : words) argv.push_back(word.c_str());
 
@@ -20,6 +21,7 @@ CommandOutcome runProgramCommand(DeviceLink& link, bool attached,
     cli::CliHooks hooks;
     hooks.prepare = [&](cli::CliContext& context) {
         if (checkOnly) return false;
+        if (!keepHistory) context.afterOpen = nullptr;
         // What the program read at the keyboard's connection, with the active profile as
         // the program last saw it (the keyboard's own profile keys change it).
         InfoBlock info{keyboard.connectionInfo()};

@@ -20,10 +20,12 @@ struct CommandOutcome {
 
 // Runs the tool's command `words` (without the program name) on `link`, whose keyboard the
 // window has read (`attached`) or not. Call it inside a transaction of the program's runner;
-// with `checkOnly` the words are parsed and checked, and nothing runs. The link's selected
-// profile is put back as it was.
+// with `checkOnly` the words are parsed and checked, and nothing runs. Without `keepHistory`
+// a change keeps no history entry (a later step of one call: the call keeps one, before its
+// first step). The link's selected profile is put back as it was.
 CommandOutcome runProgramCommand(DeviceLink& link, bool attached,
-                                 const std::vector<std::string>& words, bool checkOnly = false);
+                                 const std::vector<std::string>& words, bool checkOnly = false,
+                                 bool keepHistory = true);
 
 // The command word in `words` (the first word that is neither an option nor --profile's
 // value), empty when there is none.
