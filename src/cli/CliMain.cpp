@@ -91,7 +91,13 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     }
     CliContext context(path, profile, PathTable::forThisProcess(), out, err);
     if (hooks.prepare && !hooks.prepare(context)) return kExitOk;
-    if (changesKeyboard(path)) context.afterOpen = keepStateBeforeChange;
+    if (changesKeyboard(path)) {
+        if (readsWholeKeyboard(path)) {
+            context.historyFromRead = keepReadStateBeforeChange;
+        } else {
+            context.afterOpen = keepStateBeforeChange;
+        }
+    }
     return runners.at(command)(context);
 }
 

@@ -75,12 +75,12 @@ CommandRunner defineHistory(CLI::App& command) {
             context.out << textOf(*bytes);
             return kExitOk;
         }
-        // Read before the keyboard is opened: opening keeps the present state as entry 1.
+        // Read before the present state is kept as entry 1.
         const auto snapshot = readSnapshotFile(context, *file);
         if (!snapshot) return kExitFailed;
         DeviceLink* link = context.openKeyboard();
         if (!link) return kExitFailed;
-        return loadSnapshot(context, *link, *snapshot, false);
+        return loadSnapshotKeepingHistory(context, *link, *snapshot, false);
     };
 }
 
@@ -98,10 +98,19 @@ bool changesKeyboard(std::string_view commandPath) {
     return commandPath.rfind("lighting ", 0) == 0;
 }
 
+bool readsWholeKeyboard(std::string_view commandPath) {
+    return commandPath == "restore" || commandPath == "snapshot load" ||
+           commandPath == "history revert";
+}
+
 bool keepStateBeforeChange(CliContext& context, DeviceLink& link) {
+    return keepReadStateBeforeChange(context, readKeyboard(context, link));
+}
+
+bool keepReadStateBeforeChange(CliContext& context, const KeyboardRead& read) {
     std::string problem;
     bool noAnswer = false;
-    const auto snapshot = takeSnapshot(context, link, problem, noAnswer);
+    const auto snapshot = snapshotOf(context, read, problem, noAnswer);
     if (!snapshot && noAnswer) {
         context.failure("the keyboard's present state could not be read for the history (" +
                         problem + "); nothing was written");

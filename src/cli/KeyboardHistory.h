@@ -11,10 +11,16 @@ class DeviceLink;
 namespace tessera::cli {
 
 class CliContext;
+struct KeyboardRead;
 
 // True for the commands that write the keyboard ("lighting speed", "key", "snapshot load";
 // not "lighting" alone, nor "profile", whose switch is left out of the history).
 bool changesKeyboard(std::string_view commandPath);
+
+// Of those, the ones that read the whole keyboard anyway ("restore", "snapshot load",
+// "history revert"): they keep the history entry from their own read
+// (CliContext::keepHistory), so that the keyboard is read once.
+bool readsWholeKeyboard(std::string_view commandPath);
 
 // Keeps the keyboard's present state as the newest history entry, unless the newest entry
 // already holds it. A keyboard that does not answer stops the command (false, the reason
@@ -22,5 +28,7 @@ bool changesKeyboard(std::string_view commandPath);
 // area, or a history that cannot be saved, is said on stderr and the command goes on (its
 // own checks of a damaged area apply).
 bool keepStateBeforeChange(CliContext& context, DeviceLink& link);
+// The same from what the command has just read (readKeyboard).
+bool keepReadStateBeforeChange(CliContext& context, const KeyboardRead& read);
 
 }  // namespace tessera::cli
