@@ -39,10 +39,11 @@ class CliContext {
     // Runs once the keyboard is open, before the command uses it (the history's hook); when it
     // returns false (the reason printed) the keyboard is not used: openKeyboard() fails.
     std::function<bool(CliContext&, DeviceLink&)> afterOpen;
-    // Set instead of afterOpen for a command that reads the whole keyboard anyway: the history
-    // entry is kept from the command's own read. When historyWanted(), the command reads the
-    // keyboard with readKeyboard() and passes it to keepHistory() before it writes; false
-    // (the reason printed) stops the command. As afterOpen, not for a lent keyboard.
+    // Set instead of afterOpen for a command that reads the key maps and macros anyway: the
+    // history entry is kept from the command's own read. When historyWanted(), the command
+    // reads the keyboard with readKeyboard() and passes it to keepHistory() before it writes
+    // (readKeepingHistory() does both); false (the reason printed) stops the command. As
+    // afterOpen, not for a lent keyboard.
     std::function<bool(CliContext&, const KeyboardRead&)> historyFromRead;
     bool historyWanted() const { return historyFromRead && !lent_; }
     bool keepHistory(const KeyboardRead& read) {

@@ -92,7 +92,7 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     CliContext context(path, profile, PathTable::forThisProcess(), out, err);
     if (hooks.prepare && !hooks.prepare(context)) return kExitOk;
     if (changesKeyboard(path)) {
-        if (readsWholeKeyboard(path)) {
+        if (keepsHistoryFromItsRead(path)) {
             context.historyFromRead = keepReadStateBeforeChange;
         } else {
             context.afterOpen = keepStateBeforeChange;

@@ -11,7 +11,9 @@
 #include "cli/KeyboardHistory.h"
 #include "cli/KeyboardSnapshotIo.h"
 #include "core/device/DeviceLink.h"
+#include "core/lang/LanguageTables.h"
 #include "core/platform/FileIo.h"
+#include "core/platform/TextConversion.h"
 #include "core/snapshot/SnapshotHistory.h"
 
 namespace tessera::cli {
@@ -98,9 +100,21 @@ bool changesKeyboard(std::string_view commandPath) {
     return commandPath.rfind("lighting ", 0) == 0;
 }
 
-bool readsWholeKeyboard(std::string_view commandPath) {
-    return commandPath == "restore" || commandPath == "snapshot load" ||
-           commandPath == "history revert";
+bool keepsHistoryFromItsRead(std::string_view commandPath) {
+    for (std::string_view reader :
+         {"key", "macros remove", "restore", "snapshot load", "history revert"}) {
+        if (commandPath == reader) return true;
+    }
+    return false;
+}
+
+std::optional<KeyboardImage> readKeepingHistory(CliContext& context, DeviceLink& link) {
+    if (!context.historyWanted()) {
+        return readKeyboardImage(link, utf8ToUtf16(context.lang().text("MACRO_NEW_PREFIX")));
+    }
+    KeyboardRead read = readKeyboard(context, link);
+    if (!context.keepHistory(read)) return std::nullopt;
+    return std::move(read.image);
 }
 
 bool keepStateBeforeChange(CliContext& context, DeviceLink& link) {

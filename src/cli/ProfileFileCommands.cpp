@@ -8,6 +8,7 @@
 #include "cli/AreaReadBack.h"
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
+#include "cli/KeyboardHistory.h"
 #include "cli/KeyboardProfile.h"
 #include "cli/KeyboardSnapshotIo.h"
 #include "cli/ProfileJson.h"
@@ -89,12 +90,8 @@ CommandRunner defineRestore(CLI::App& command) {
         DeviceLink* link = context.openKeyboard();
         if (!link) return kExitFailed;
         // One read of the keyboard serves the history and the restore's own undo copy.
-        std::optional<KeyboardImage> image;
-        if (context.historyWanted()) {
-            KeyboardRead read = readKeyboard(context, *link);
-            if (!context.keepHistory(read)) return kExitFailed;
-            image = std::move(read.image);
-        }
+        std::optional<KeyboardImage> image = readKeepingHistory(context, *link);
+        if (!image) return kExitFailed;
         KeyboardProfile keyboard(context, *link, *force);
         if (!restoreProfileFile(keyboard.profileContext(), keyboard.assignments(), *path,
                                 std::move(image))) {
