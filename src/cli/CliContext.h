@@ -23,6 +23,8 @@ class Registry;
 
 namespace tessera::cli {
 
+struct KeyboardRead;
+
 class CliContext {
   public:
     CliContext(std::string commandPath, std::optional<int> profile, PathTable paths,
@@ -37,6 +39,15 @@ class CliContext {
     // Runs once the keyboard is open, before the command uses it (the history's hook); when it
     // returns false (the reason printed) the keyboard is not used: openKeyboard() fails.
     std::function<bool(CliContext&, DeviceLink&)> afterOpen;
+    // Set instead of afterOpen for a command that reads the key maps and macros anyway: the
+    // history entry is kept from the command's own read. When historyWanted(), the command
+    // reads the keyboard with readKeyboard() and passes it to keepHistory() before it writes
+    // (readKeepingHistory() does both); false (the reason printed) stops the command.
+    std::function<bool(CliContext&, const KeyboardRead&)> historyFromRead;
+    bool historyWanted() const { return static_cast<bool>(historyFromRead); }
+    bool keepHistory(const KeyboardRead& read) {
+        return !historyWanted() || historyFromRead(*this, read);
+    }
 
     // Loads the device library, finds the keyboard and reads what the program reads at a
     // connection (default layer, information block). Sets ActiveProfileIndex and

@@ -90,7 +90,13 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         if (const std::optional<int> status = hooks.forward(argc, argv, *command)) return *status;
     }
     CliContext context(path, profile, PathTable::forThisProcess(), out, err);
-    if (changesKeyboard(path)) context.afterOpen = keepStateBeforeChange;
+    if (changesKeyboard(path)) {
+        if (keepsHistoryFromItsRead(path)) {
+            context.historyFromRead = keepReadStateBeforeChange;
+        } else {
+            context.afterOpen = keepStateBeforeChange;
+        }
+    }
     if (hooks.prepare && !hooks.prepare(context)) return kExitOk;
     return runners.at(command)(context);
 }

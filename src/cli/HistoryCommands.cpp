@@ -9,7 +9,9 @@
 #include "cli/KeyboardHistory.h"
 #include "cli/KeyboardSnapshotIo.h"
 #include "core/device/DeviceLink.h"
+#include "core/lang/LanguageTables.h"
 #include "core/platform/FileIo.h"
+#include "core/platform/TextConversion.h"
 #include "core/snapshot/SnapshotHistory.h"
 
 namespace tessera::cli {
@@ -64,12 +66,12 @@ CommandRunner defineHistory(CLI::App& command) {
             context.out << textOf(*bytes);
             return kExitOk;
         }
-        // Read before the keyboard is opened: opening keeps the present state as entry 1.
+        // Read before the present state is kept as entry 1.
         const auto snapshot = readSnapshotFile(context, *file);
         if (!snapshot) return kExitFailed;
         DeviceLink* link = context.openKeyboard();
         if (!link) return kExitFailed;
-        return loadSnapshot(context, *link, *snapshot, false);
+        return loadSnapshotKeepingHistory(context, *link, *snapshot, false);
     };
 }
 
@@ -87,10 +89,31 @@ bool changesKeyboard(std::string_view commandPath) {
     return commandPath.rfind("lighting ", 0) == 0;
 }
 
+bool keepsHistoryFromItsRead(std::string_view commandPath) {
+    for (std::string_view reader :
+         {"key", "macros remove", "restore", "snapshot load", "history revert"}) {
+        if (commandPath == reader) return true;
+    }
+    return false;
+}
+
+std::optional<KeyboardImage> readKeepingHistory(CliContext& context, DeviceLink& link) {
+    if (!context.historyWanted()) {
+        return readKeyboardImage(link, utf8ToUtf16(context.lang().text("MACRO_NEW_PREFIX")));
+    }
+    KeyboardRead read = readKeyboard(context, link);
+    if (!context.keepHistory(read)) return std::nullopt;
+    return std::move(read.image);
+}
+
 bool keepStateBeforeChange(CliContext& context, DeviceLink& link) {
+    return keepReadStateBeforeChange(context, readKeyboard(context, link));
+}
+
+bool keepReadStateBeforeChange(CliContext& context, const KeyboardRead& read) {
     std::string problem;
     bool noAnswer = false;
-    const auto snapshot = takeSnapshot(context, link, problem, noAnswer);
+    const auto snapshot = snapshotOf(context, read, problem, noAnswer);
     if (!snapshot && noAnswer) {
         context.failure("the keyboard's present state could not be read for the history (" +
                         problem + "); nothing was written");

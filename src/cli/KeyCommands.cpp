@@ -10,6 +10,7 @@
 #include "cli/CliContext.h"
 #include "cli/CliNumber.h"
 #include "cli/KeyArgument.h"
+#include "cli/KeyboardHistory.h"
 #include "cli/KeyboardProfile.h"
 #include "cli/ProfileReport.h"
 #include "core/device/DeviceLink.h"
@@ -216,8 +217,10 @@ CommandRunner defineKey(CLI::App& command) {
                                    " has no position in the keyboard's key map (its default "
                                    "layer holds no such key): an assignment cannot be written");
         }
+        std::optional<KeyboardImage> image = readKeepingHistory(context, *link);
+        if (!image) return kExitFailed;
         KeyboardProfile keyboard(context, *link, *force);
-        if (!keyboard.read()) return kExitFailed;
+        if (!keyboard.read(std::move(image))) return kExitFailed;
         const auto locked = keyboard.working();
         WorkingProfile& working = *locked;
         const int profile = link->keyboard().selectedProfile.load();
@@ -289,8 +292,11 @@ CommandRunner defineMacros(CLI::App& command) {
     return [name, force, remove](CliContext& context) {
         DeviceLink* link = context.openKeyboard();
         if (!link) return kExitFailed;
+        // The listing keeps no history entry: only a removal changes the keyboard.
+        std::optional<KeyboardImage> image = readKeepingHistory(context, *link);
+        if (!image) return kExitFailed;
         KeyboardProfile keyboard(context, *link, *force);
-        if (!keyboard.read()) return kExitFailed;
+        if (!keyboard.read(std::move(image))) return kExitFailed;
         const auto locked = keyboard.working();
         WorkingProfile& working = *locked;
         const LanguageTables& lang = context.lang();

@@ -39,9 +39,11 @@ KeyboardProfile::KeyboardProfile(CliContext& context, DeviceLink& link, bool for
       profiles_{link, *working_, context.paths, context.lang(), prompter_, windows_},
       assignments_(profiles_) {}
 
-bool KeyboardProfile::read() {
+bool KeyboardProfile::read(std::optional<KeyboardImage> given) {
     KeyboardImage image =
-        readKeyboardImage(profiles_.link, utf8ToUtf16(profiles_.lang.text("MACRO_NEW_PREFIX")));
+        given ? std::move(*given)
+              : readKeyboardImage(profiles_.link,
+                                  utf8ToUtf16(profiles_.lang.text("MACRO_NEW_PREFIX")));
     // What could not be read is named here; a write over it is asked about, and only --force
     // answers Yes.
     if (const std::string layers = image.unreadableLayerNames(); !layers.empty()) {

@@ -5,9 +5,11 @@
 // questions are answered by --force (Yes) or No, and say so.
 
 #include <memory>
+#include <optional>
 
 #include "core/lang/LanguageTables.h"
 #include "core/profiles/KeyAssignments.h"
+#include "core/profiles/KeyboardImage.h"
 #include "core/profiles/ProfileContext.h"
 #include "core/profiles/ProfileWindows.h"
 #include "core/profiles/Prompter.h"
@@ -45,10 +47,10 @@ class KeyboardProfile {
     ProfileContext& profileContext() { return profiles_; }
     KeyAssignments& assignments() { return assignments_; }
 
-    // Reads the keyboard's image (three key maps, the macros) into the working profile,
-    // naming on stderr what could not be read. False, with the reason printed, when none of
-    // it could be read.
-    bool read();
+    // Takes the keyboard's image (three key maps, the macros) into the working profile, as
+    // just read by the caller or else read here, naming on stderr what could not be read.
+    // False, with the reason printed, when none of it could be read.
+    bool read(std::optional<KeyboardImage> given = std::nullopt);
     // Writes the macros and the active profile's key map, or all three when a change touches
     // another profile or with allLayers, in one transaction; key maps and macros that could
     // not be read are written over only with --force. False, with the reason printed, when

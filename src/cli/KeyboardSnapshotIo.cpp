@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
-#include <set>
 #include <vector>
 
+#include "cli/AreaReadBack.h"
 #include "cli/CliContext.h"
 #include "core/device/Commands.h"
 #include "core/device/DeviceLink.h"
@@ -27,51 +27,12 @@ namespace tessera::cli {
 
 namespace {
 
-constexpr int kEnglish = 0;
-using Records = LightingRecords;
-
-// What one keyboard area holds after the write.
-enum class AreaState { Written, NotWritten, Unknown };
-
-const char* stateWords(AreaState state) {
-    switch (state) {
-        case AreaState::Written:
-            return "written";
-        case AreaState::NotWritten:
-            return "NOT written (it holds other values)";
-        case AreaState::Unknown:
-            break;
-    }
-    return "unknown (it could not be read back)";
-}
-
-AreaState compareRead(int result, bool same) {
-    if (result != kDeviceOk) return AreaState::Unknown;
-    return same ? AreaState::Written : AreaState::NotWritten;
-}
-
-struct Area {
-    std::string name;
-    AreaState state;
-};
-
 // Reads back every area the frame wrote and says what each holds.
-std::vector<Area> readBack(DeviceLink& link, const AssignmentWritePlan* keys,
-                           const Records& records) {
-    std::vector<Area> areas;
-    if (keys) {
-        std::vector<std::uint8_t> stream(keys->stream.size());
-        const int result =
-            cmdReadMacro(link, stream.data(), static_cast<std::uint32_t>(stream.size()));
-        areas.push_back({"the macro area", compareRead(result, stream == keys->stream)});
-        for (const auto& [profile, layer] : keys->layers) {
-            std::uint8_t raw[kLayerBytes];
-            const int read = cmdReadKeymap(link, raw, profile);
-            areas.push_back({"the key map of profile " + std::to_string(profile),
-                             compareRead(read, std::equal(layer.begin(), layer.end(), raw))});
-        }
-    }
-    Records now{};
+std::vector<AreaCheck> readBack(DeviceLink& link, const AssignmentWritePlan* keys,
+                                const LightingRecords& records) {
+    std::vector<AreaCheck> areas;
+    if (keys) areas = readBackAssignments(link, *keys);
+    LightingRecords now{};
     const int result = readLightingRecords(link, now);
     for (int p = 0; p < kProfileCount; ++p) {
         areas.push_back(
@@ -83,7 +44,7 @@ std::vector<Area> readBack(DeviceLink& link, const AssignmentWritePlan* keys,
 
 // One frame: the macros and key maps, the three records, the colour pages. A transfer that
 // fails leaves the frame unended, so that the keyboard commits none of it.
-int sendFrame(DeviceLink& link, const AssignmentWritePlan* keys, const Records& records,
+int sendFrame(DeviceLink& link, const AssignmentWritePlan* keys, const LightingRecords& records,
               const KeyboardSnapshot* pages) {
     const auto sequence = link.lockSequence();
     const std::uint32_t departures = link.departures();
@@ -139,24 +100,35 @@ bool pageIsBlank(const ProfileLightingSnapshot& lighting) {
 
 }  // namespace
 
-std::optional<KeyboardSnapshot> takeSnapshot(CliContext& context, DeviceLink& link,
-                                             std::string& problem, bool& noAnswer) {
-    const LanguageTables& lang = context.lang();
-    KeyboardImage image = readKeyboardImage(link, utf8ToUtf16(lang.text("MACRO_NEW_PREFIX")));
+KeyboardRead readKeyboard(CliContext& context, DeviceLink& link) {
+    KeyboardRead read;
+    read.image = readKeyboardImage(link, utf8ToUtf16(context.lang().text("MACRO_NEW_PREFIX")));
+    if (read.image.whole()) read.recordsResult = readLightingRecords(link, read.records);
+    return read;
+}
+
+std::optional<KeyboardSnapshot> snapshotOf(CliContext& context, const KeyboardRead& read,
+                                           std::string& problem, bool& noAnswer) {
+    const KeyboardImage& image = read.image;
     noAnswer = !image.layersWhole() ||
                (image.macros != AreaRead::Whole && image.macroError == MacroStreamError::None);
     if (!image.whole()) {
         problem = "the keyboard's key maps and macros could not be read whole";
         return std::nullopt;
     }
-    Records records{};
-    if (const int result = readLightingRecords(link, records); result != kDeviceOk) {
+    if (read.recordsResult != kDeviceOk) {
         noAnswer = true;
-        problem =
-            "the keyboard's lighting records could not be read: " + describeDeviceResult(result);
+        problem = "the keyboard's lighting records could not be read: " +
+                  describeDeviceResult(read.recordsResult);
         return std::nullopt;
     }
-    return snapshotOfKeyboard(lang, context.info(), image.content, records, context.paths);
+    return snapshotOfKeyboard(context.lang(), context.info(), image.content, read.records,
+                              context.paths);
+}
+
+std::optional<KeyboardSnapshot> takeSnapshot(CliContext& context, DeviceLink& link,
+                                             std::string& problem, bool& noAnswer) {
+    return snapshotOf(context, readKeyboard(context, link), problem, noAnswer);
 }
 
 std::string snapshotDocument(CliContext& context, KeyboardSnapshot snapshot,
@@ -192,12 +164,14 @@ std::optional<CheckedSnapshot> readSnapshotFile(CliContext& context, const std::
     return checked;
 }
 
-int loadSnapshot(CliContext& context, DeviceLink& link, const CheckedSnapshot& checked,
-                 bool force) {
+int loadSnapshot(CliContext& context, DeviceLink& link, const CheckedSnapshot& checked, bool force,
+                 const LightingRecords* recordsNow) {
     const KeyboardSnapshot& snapshot = checked.snapshot;
     const InfoBlock& info = context.info();
-    Records current{};
-    if (const int result = readLightingRecords(link, current); result != kDeviceOk) {
+    LightingRecords current{};
+    if (recordsNow) {
+        current = *recordsNow;
+    } else if (const int result = readLightingRecords(link, current); result != kDeviceOk) {
         return context.deviceFailure(
             "reading the lighting records before the load (nothing "
             "was written)",
@@ -211,7 +185,7 @@ int loadSnapshot(CliContext& context, DeviceLink& link, const CheckedSnapshot& c
                           firmwareText(snapshot.firmware) + "; this keyboard has " +
                           firmwareText(info.firmwareVersion()) + " (nothing is left out for it)");
     }
-    Records records{};
+    LightingRecords records{};
     const EffectTable effects(info.bytes);
     for (int p = 0; p < kProfileCount; ++p) {
         records[p] = snapshot.profiles[p].record;
@@ -254,16 +228,13 @@ int loadSnapshot(CliContext& context, DeviceLink& link, const CheckedSnapshot& c
 
     const AssignmentWritePlan* keys = keysFit ? &plan : nullptr;
     const int sent = sendFrame(link, keys, records, pagesFit ? &snapshot : nullptr);
-    const std::vector<Area> areas = readBack(link, keys, records);
-    const bool allWritten = std::all_of(areas.begin(), areas.end(), [](const Area& area) {
-        return area.state == AreaState::Written;
-    });
-    for (const Area& area : areas) {
-        (allWritten ? context.out : context.err)
-            << area.name << ": " << stateWords(area.state) << '\n';
+    const std::vector<AreaCheck> areas = readBack(link, keys, records);
+    const bool whole = allWritten(areas);
+    for (const AreaCheck& area : areas) {
+        (whole ? context.out : context.err) << area.name << ": " << stateWords(area.state) << '\n';
     }
     // What was read back decides: an end whose reply was lost may still have been committed.
-    if (!allWritten) {
+    if (!whole) {
         if (pagesFit) {
             context.err << "the colour pages: not known (the keyboard cannot be asked for them)\n";
         }
@@ -278,6 +249,15 @@ int loadSnapshot(CliContext& context, DeviceLink& link, const CheckedSnapshot& c
     if (changed < 0) return context.failure("the user-mode files could not all be written");
     context.out << "the user-mode files: " << changed << " values changed\n";
     return kExitOk;
+}
+
+int loadSnapshotKeepingHistory(CliContext& context, DeviceLink& link,
+                               const CheckedSnapshot& checked, bool force) {
+    if (!context.historyWanted()) return loadSnapshot(context, link, checked, force);
+    const KeyboardRead read = readKeyboard(context, link);
+    if (!context.keepHistory(read)) return kExitFailed;
+    return loadSnapshot(context, link, checked, force,
+                        read.recordsResult == kDeviceOk ? &read.records : nullptr);
 }
 
 }  // namespace tessera::cli

@@ -4,10 +4,14 @@
 // and the user modes. Writing checks the whole snapshot first, then sends every keyboard
 // area in one transaction, reads each back and says which areas hold the new values.
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "core/device/DeviceResult.h"
+#include "core/profiles/KeyboardImage.h"
 #include "core/snapshot/KeyboardSnapshot.h"
 #include "core/snapshot/SnapshotCapture.h"
 
@@ -21,9 +25,22 @@ namespace tessera::cli {
 
 class CliContext;
 
-// Reads the keyboard and the user-mode files. Nothing, with `problem` saying what could not
-// be read, when any area could not be read whole; `noAnswer` then says whether the keyboard
-// did not answer (rather than holding a damaged macro area).
+// What a snapshot takes from the keyboard, as read: the key maps and macros, and (only when
+// those were read whole: a keyboard that does not answer is not asked again) the lighting
+// records.
+struct KeyboardRead {
+    KeyboardImage image;
+    LightingRecords records{};
+    int recordsResult = kDeviceNone;
+};
+KeyboardRead readKeyboard(CliContext& context, DeviceLink& link);
+
+// The snapshot of what was read and of the user-mode files. Nothing, with `problem` saying
+// what could not be read, when any area could not be read whole; `noAnswer` then says
+// whether the keyboard did not answer (rather than holding a damaged macro area).
+std::optional<KeyboardSnapshot> snapshotOf(CliContext& context, const KeyboardRead& read,
+                                           std::string& problem, bool& noAnswer);
+// The same from a fresh read of the keyboard.
 std::optional<KeyboardSnapshot> takeSnapshot(CliContext& context, DeviceLink& link,
                                              std::string& problem, bool& noAnswer);
 
@@ -39,8 +56,14 @@ struct CheckedSnapshot {
 
 // Writes `snapshot` to the keyboard and the user-mode files. A snapshot from another
 // firmware, or with what the keyboard does not offer, is refused naming the place; with
-// `force` what fits is written and what was left out is listed. Returns the exit status.
-int loadSnapshot(CliContext& context, DeviceLink& link, const CheckedSnapshot& checked, bool force);
+// `force` what fits is written and what was left out is listed. `recordsNow`: the lighting
+// records as the caller has just read them; read here when null. Returns the exit status.
+int loadSnapshot(CliContext& context, DeviceLink& link, const CheckedSnapshot& checked, bool force,
+                 const LightingRecords* recordsNow = nullptr);
+// The same after keeping the keyboard's present state in the history (when the context wants
+// it) from one read, whose lighting records the load then uses.
+int loadSnapshotKeepingHistory(CliContext& context, DeviceLink& link,
+                               const CheckedSnapshot& checked, bool force);
 
 // Reads a snapshot file; prints why and returns nothing when it is refused.
 std::optional<CheckedSnapshot> readSnapshotFile(CliContext& context, const std::string& path);

@@ -5,15 +5,19 @@
 #include <memory>
 #include <ostream>
 
+#include "cli/AreaReadBack.h"
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
+#include "cli/KeyboardHistory.h"
 #include "cli/KeyboardProfile.h"
+#include "cli/KeyboardSnapshotIo.h"
 #include "cli/ProfileReport.h"
 #include "core/device/DeviceLink.h"
 #include "core/lang/LanguageTables.h"
 #include "core/platform/FileIo.h"
 #include "core/platform/TextConversion.h"
 #include "core/profiles/ActiveProfile.h"
+#include "core/profiles/AssignmentWrite.h"
 #include "core/profiles/KeyAssignments.h"
 #include "core/profiles/KeyboardImage.h"
 #include "core/profiles/ProfileBackup.h"
@@ -85,11 +89,30 @@ CommandRunner defineRestore(CLI::App& command) {
         if (refuseInvalid(context, *path)) return kExitFailed;
         DeviceLink* link = context.openKeyboard();
         if (!link) return kExitFailed;
+        // One read of the keyboard serves the history and the restore's own undo copy.
+        std::optional<KeyboardImage> image = readKeepingHistory(context, *link);
+        if (!image) return kExitFailed;
         KeyboardProfile keyboard(context, *link, *force);
-        if (!restoreProfileFile(keyboard.profileContext(), keyboard.assignments(), *path)) {
+        if (!restoreProfileFile(keyboard.profileContext(), keyboard.assignments(), *path,
+                                std::move(image))) {
             return context.failure("restoring " + *path + " to the keyboard failed");
         }
         context.notifyRunningProgram();
+        // Read back: the keyboard's acknowledgement does not say that it stored the bytes. The
+        // write's plan is worked out again from what was written, as the write worked it out.
+        const KeyboardState& state = link->keyboard();
+        const AssignmentWritePlan plan =
+            planAssignmentWrite(makeApplySnapshot(*keyboard.working()), state.macroCapacity.load(),
+                                {true, true, true}, state.defaultLayer());
+        const std::vector<AreaCheck> areas = readBackAssignments(*link, plan);
+        if (!allWritten(areas)) {
+            for (const AreaCheck& area : areas) {
+                if (area.state != AreaState::Written)
+                    context.failure(area.name + ": " + stateWords(area.state));
+            }
+            return context.failure("the keyboard reported " + *path +
+                                   " written, but reading it back shows otherwise");
+        }
         context.out << *path << ": written to the keyboard's three key maps and macros\n";
         return kExitOk;
     };

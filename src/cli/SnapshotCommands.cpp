@@ -48,7 +48,7 @@ CommandRunner defineSnapshot(CLI::App& command) {
         if (!snapshot) return kExitFailed;
         DeviceLink* link = context.openKeyboard();
         if (!link) return kExitFailed;
-        return loadSnapshot(context, *link, *snapshot, *force);
+        return loadSnapshotKeepingHistory(context, *link, *snapshot, *force);
     };
 }
 

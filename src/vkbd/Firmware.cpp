@@ -23,11 +23,6 @@ enum : std::uint8_t {
     kWriteColours = 17,
 };
 
-bool isFramedWrite(std::uint8_t command) {
-    return command == kWriteParam || command == kWriteKeymap || command == kWriteMacro ||
-           command == kWriteColours;
-}
-
 bool isRead(std::uint8_t command) {
     return command == kReadInfo || command == kReadParam || command == kReadKeymap ||
            command == kReadMacro || command == kReadDefaultKeymap;
@@ -81,6 +76,11 @@ bool Firmware::areaOf(std::uint8_t command, Area& area) {
     }
 }
 
+bool Firmware::isFramedWrite(std::uint8_t command) {
+    return command == kWriteParam || command == kWriteKeymap || command == kWriteMacro ||
+           command == kWriteColours;
+}
+
 void Firmware::beginFrame() {
     inFrame_ = true;
     stagedParams_ = memory_.params;
@@ -97,7 +97,7 @@ void Firmware::commitFrame() {
     memory_.colours = stagedColours_;
 }
 
-Firmware::Outcome Firmware::handle(const Report& request) {
+Firmware::Outcome Firmware::handle(const Report& request, bool store) {
     Outcome outcome;
     Report& reply = outcome.reply;
     const std::uint8_t command = request[3];
@@ -156,7 +156,7 @@ Firmware::Outcome Firmware::handle(const Report& request) {
         }
         return finish(kStatusOk);
     }
-    std::memcpy(area.staged + offset, &request[8], length);
+    if (store) std::memcpy(area.staged + offset, &request[8], length);
     return finish(kStatusOk);
 }
 

@@ -36,7 +36,10 @@ class Firmware {
 
     explicit Firmware(KeyboardMemory& memory) : memory_(memory) {}
 
-    Outcome handle(const Report& request);
+    // `store` false acknowledges a framed write without storing it (a keyboard that loses a
+    // write it answered).
+    Outcome handle(const Report& request, bool store = true);
+    static bool isFramedWrite(std::uint8_t command);
     // Drops a frame that was begun but never ended (the keyboard was pulled out).
     void abandonFrame() { inFrame_ = false; }
     bool inFrame() const { return inFrame_; }

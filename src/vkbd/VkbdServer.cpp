@@ -62,7 +62,8 @@ constexpr const char* kUsage =
     "  info firmware VERSION (e.g. 0105) | info capacity UNITS (x 128 bytes)\n"
     "  info effects N,N,... | info active PROFILE (0..2)\n"
     "  dump [info|params|layers|default|macro|colors|all]\n"
-    "  drop N | late MS [N] | wrong-command N | status ff|fe N | latency MS | clear-faults\n"
+    "  drop N | late MS [N] | wrong-command N | status ff|fe N | latency MS | lose N\n"
+    "  clear-faults            (lose N: the next N framed writes are answered but not stored)\n"
     "  at COMMAND N FAULT...   FAULT (a fault above, or unplug) starts at the N-th request of\n"
     "                          COMMAND from now (e.g. at a 3 status ff 3); clear-faults drops it\n"
     "  poke info|params|layers|macro|colors OFFSET HEXBYTES   damage committed memory\n";
@@ -329,7 +330,9 @@ void VkbdServer::handleReport(std::uint64_t id, const std::vector<std::uint8_t>&
         }
         controlFault(fault, ignored);
     }
-    const Firmware::Outcome outcome = firmware_.handle(request);
+    const bool lost = faults_.lose > 0 && Firmware::isFramedWrite(request[3]);
+    if (lost) --faults_.lose;
+    const Firmware::Outcome outcome = firmware_.handle(request, !lost);
     if (outcome.committed || outcome.infoChanged) save();
 
     if (faults_.drop > 0) {
@@ -573,6 +576,11 @@ int VkbdServer::controlFault(const std::vector<std::string>& args, std::string& 
         faults_.statusCount = static_cast<int>(n);
         return 0;
     }
+    if (command == "lose") {
+        if (args.size() != 2 || !parseNumber(args[1], kMaxCount, n)) return bad();
+        faults_.lose = static_cast<int>(n);
+        return 0;
+    }
     if (command == "latency") {
         if (args.size() != 2 || !parseNumber(args[1], kMaxMs, ms)) return bad();
         faults_.latencyMs = static_cast<int>(ms);
@@ -601,7 +609,7 @@ std::string VkbdServer::status() const {
         << "faults: drop " << faults_.drop << ", late " << faults_.lateMs << " ms x "
         << faults_.lateCount << ", wrong-command " << faults_.wrongCommand << ", status "
         << (faults_.status == 0xFF ? "ff" : "fe") << " x " << faults_.statusCount << ", latency "
-        << faults_.latencyMs << " ms\n"
+        << faults_.latencyMs << " ms, lose " << faults_.lose << '\n'
         << "state: " << options_.statePath << '\n';
     return out.str();
 }

@@ -63,6 +63,7 @@ class VkbdServer {
         int statusCount = 0;
         std::uint8_t status = 0xFF;
         int latencyMs = 0;
+        int lose = 0;  // framed writes acknowledged but not stored
     };
 
     void accept();

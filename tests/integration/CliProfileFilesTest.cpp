@@ -85,7 +85,20 @@ TEST_F(CliProfileFilesTest, RestoreOfACaptureWritesOneTransactionAndCapturesAlik
     ASSERT_EQ(std::count_if(sent.begin(), sent.end(),
                             [](const TraceLine& l) { return l.command() == kBegin; }),
               1);
-    ASSERT_EQ(sent.back().command(), kEnd);
+    // The keyboard is read once before the frame: the history entry and the restore's undo
+    // copy share that read.
+    EXPECT_EQ(std::count_if(sent.begin(), begin,
+                            [](const TraceLine& l) { return l.command() == kReadKeymap; }),
+              21);
+    EXPECT_NE(cli({"history", "list"}).output.find("1: before: restore"), std::string::npos);
+    // After the frame, each key map and the macro area are read back.
+    const auto end = std::find_if(sent.begin(), sent.end(),
+                                  [](const TraceLine& l) { return l.command() == kEnd; });
+    ASSERT_NE(end, sent.end());
+    EXPECT_EQ(std::count_if(end, sent.end(),
+                            [](const TraceLine& l) { return l.command() == kReadKeymap; }),
+              21);
+    sent.erase(end + 1, sent.end());
     std::vector<TraceLine> frame(begin + 1, sent.end() - 1);
     const auto firstKeymap = std::find_if(
         frame.begin(), frame.end(), [](const TraceLine& l) { return l.command() == kWriteKeymap; });
@@ -112,6 +125,38 @@ TEST_F(CliProfileFilesTest, RestoreOfACaptureWritesOneTransactionAndCapturesAlik
     EXPECT_EQ(back->macros[1].name, u"Combo");
     EXPECT_EQ(back->macros[1].cycles, 3);
     EXPECT_EQ(back->macros[1].actions, sample->macros[1].actions);
+}
+
+// A keyboard that acknowledges a write of the frame but does not store it: restore reads
+// back what it wrote, names the area that holds other values and fails.
+TEST_F(CliProfileFilesTest, RestoreReadsBackAndNamesAnAreaTheKeyboardDidNotStore) {
+    const std::string source = file("source.tpf");
+    ASSERT_TRUE(SaveWorkingProfile(*sampleProfile(), source));
+    struct Case {
+        std::vector<std::string> fault;  // vkbd ctl
+        std::string area;
+    };
+    const Case cases[] = {
+        {{"at", "a", "1", "lose", "1"}, "the macro area"},
+        // The 8th to 14th key-map writes: profile 1's layer (profile 0's comes first).
+        {{"at", "8", "8", "lose", "7"}, "the key map of profile 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.area);
+        vkbd->stop();
+        std::filesystem::remove(vkbd->statePath());  // a factory-fresh keyboard
+        ASSERT_TRUE(vkbd->start());
+        ASSERT_EQ(vkbd->ctl(c.fault).exitCode, 0);
+        const CtlResult restored = cli({"restore", source});
+        EXPECT_EQ(restored.exitCode, 1) << restored.output;
+        EXPECT_NE(restored.output.find(c.area + ": NOT written"), std::string::npos)
+            << restored.output;
+        EXPECT_EQ(restored.output.find("written to the keyboard"), std::string::npos)
+            << restored.output;
+        // Only that area is named.
+        EXPECT_EQ(std::count(restored.output.begin(), restored.output.end(), '\n'), 2)
+            << restored.output;
+    }
 }
 
 TEST_F(CliProfileFilesTest, CheckRefusesDamagedFilesWithTheReason) {

@@ -38,18 +38,18 @@ CommandRunner defineMonitor(CLI::App& command) {
     auto json = std::make_shared<bool>(false);
     command.add_flag("--json", *json, "print each signal as one JSON object");
     return [json](CliContext& context) {
-        QDBusConnection session(QStringLiteral("none"));
-        if (!connectSessionBus(session)) {
+        std::optional<QDBusConnection> session = connectSessionBus();
+        if (!session) {
             return context.failure("no session bus: the program's signals go over it");
         }
         BusMonitor monitor(context.out, *json);
         for (const char* signal : {"KeyboardAdded", "KeyboardRemoved", "ActiveProfileChanged",
                                    "LightingChanged", "AssignmentsChanged"}) {
-            if (!session.connect(QString::fromLatin1(bus::kName), QString::fromLatin1(bus::kPath),
-                                 QString::fromLatin1(bus::kInterface), QString::fromLatin1(signal),
-                                 &monitor, SLOT(print(QDBusMessage)))) {
+            if (!session->connect(QString::fromLatin1(bus::kName), QString::fromLatin1(bus::kPath),
+                                  QString::fromLatin1(bus::kInterface), QString::fromLatin1(signal),
+                                  &monitor, SLOT(print(QDBusMessage)))) {
                 return context.failure("cannot listen to the program's signals: " +
-                                       session.lastError().message().toStdString());
+                                       session->lastError().message().toStdString());
             }
         }
         // Said once it listens, so that a script knows that a signal from now on is printed.

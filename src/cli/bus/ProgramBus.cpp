@@ -71,16 +71,20 @@ std::string namingFileAsGiven(std::string text, const FileArgument& file) {
 
 }  // namespace
 
-bool connectSessionBus(QDBusConnection& bus) {
-    if (!sessionBusKnown()) return false;
+std::optional<QDBusConnection> connectSessionBus() {
+    // Checked before any connection object exists: making one starts the toolkit's bus
+    // thread, which a run without a bus does not need and which can still be ending as the
+    // process exits.
+    if (!sessionBusKnown()) return std::nullopt;
     if (!QCoreApplication::instance()) {
         static int argc = 1;
         static char name[] = "tessera-cli";
         static char* argv[] = {name, nullptr};
         static QCoreApplication application(argc, argv);
     }
-    bus = QDBusConnection::sessionBus();
-    return bus.isConnected();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return std::nullopt;
+    return bus;
 }
 
 CliHooks programBusHooks(std::ostream& out, std::ostream& err) {
@@ -88,11 +92,11 @@ CliHooks programBusHooks(std::ostream& out, std::ostream& err) {
     hooks.forward = [&out, &err](int argc, const char* const* argv,
                                  const CLI::App& command) -> std::optional<int> {
         if (runsHere(command.get_name())) return std::nullopt;
-        QDBusConnection session(QStringLiteral("none"));
-        if (!connectSessionBus(session)) return std::nullopt;
+        std::optional<QDBusConnection> session = connectSessionBus();
+        if (!session) return std::nullopt;
         // Only a program that runs already: asking by name would start one.
         const QString name = QString::fromLatin1(bus::kName);
-        if (!session.interface()->isServiceRegistered(name).value()) return std::nullopt;
+        if (!session->interface()->isServiceRegistered(name).value()) return std::nullopt;
 
         QStringList words;
         FileArgument file;
@@ -105,7 +109,7 @@ CliHooks programBusHooks(std::ostream& out, std::ostream& err) {
         call << words;
         // A restore on a slow keyboard takes its time; the program answers every call.
         constexpr int kAnswerMs = 10 * 60 * 1000;
-        const QDBusMessage reply = session.call(call, QDBus::Block, kAnswerMs);
+        const QDBusMessage reply = session->call(call, QDBus::Block, kAnswerMs);
         if (reply.type() == QDBusMessage::ErrorMessage) {
             // It ended before it took the command: the tool does the work itself.
             if (reply.errorName() == QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown")) {

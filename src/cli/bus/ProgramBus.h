@@ -4,20 +4,20 @@
 // what the program's run of it printed, so output and exit status are those of a run here.
 // Without the program (or with --direct) the tool opens the keyboard itself.
 
+#include <QDBusConnection>
 #include <iosfwd>
+#include <optional>
 
 #include "cli/CliHooks.h"
 #include "cli/bus/BusNames.h"
-
-class QDBusConnection;
 
 namespace tessera::cli {
 
 // The hooks that forward commands to the running program, printing on `out` and `err`.
 CliHooks programBusHooks(std::ostream& out, std::ostream& err);
 
-// The session bus, connected; false when this session has none. Creates the toolkit's
+// The session bus, connected; nothing when this session has none. Creates the toolkit's
 // application object the bus needs.
-bool connectSessionBus(QDBusConnection& bus);
+std::optional<QDBusConnection> connectSessionBus();
 
 }  // namespace tessera::cli

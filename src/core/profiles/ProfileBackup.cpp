@@ -59,7 +59,7 @@ bool backupWorkingProfile(ProfileContext& context, const std::string& path) {
 }
 
 bool restoreProfileFile(ProfileContext& context, KeyAssignments& assignments,
-                        const std::string& path) {
+                        const std::string& path, std::optional<KeyboardImage> read) {
     // One read: what is loaded is exactly what was checked.
     std::vector<std::uint8_t> content;
     const ProfileFileCheck check = CheckProfileFile(path, content);
@@ -79,7 +79,11 @@ bool restoreProfileFile(ProfileContext& context, KeyAssignments& assignments,
     const int active = GetActiveProfileIndex(context.link);
     std::optional<KeyboardImage> image;
     if (active >= 0) {
-        image = readKeyboardImage(context.link, utf8ToUtf16(context.lang.text("MACRO_NEW_PREFIX")));
+        image = std::move(read);
+        if (!image) {
+            image =
+                readKeyboardImage(context.link, utf8ToUtf16(context.lang.text("MACRO_NEW_PREFIX")));
+        }
         const bool kept = image->whole() && !saveRestoreBackup(context.paths, image->content,
                                                                std::chrono::system_clock::now())
                                                  .empty();

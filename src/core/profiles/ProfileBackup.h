@@ -2,9 +2,11 @@
 // Backup of the working profile to a profile file of the user's choice, and restore of such
 // a file into the working profile and the keyboard.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/profiles/KeyboardImage.h"
 #include "core/profiles/ProfileContext.h"
 
 namespace tessera {
@@ -25,9 +27,10 @@ bool backupWorkingProfile(ProfileContext& context, const std::string& path);
 // and macros are written to the keyboard in one transaction (writeAssignments, which asks
 // about areas that could not be read; No: nothing changes). A write that fails keeps the
 // file's content pending as a write of all three layers. True when the file was restored
-// and written.
+// and written. `read`: the keyboard as the caller has just read it (readKeyboardImage), so
+// that it is not read twice; empty, it is read here.
 bool restoreProfileFile(ProfileContext& context, KeyAssignments& assignments,
-                        const std::string& path);
+                        const std::string& path, std::optional<KeyboardImage> read = std::nullopt);
 
 // A language text used as a format with one text: the first "%s" receives it and "%%" gives
 // "%"; every other conversion is kept as it stands.

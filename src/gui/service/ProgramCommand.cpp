@@ -21,7 +21,10 @@ CommandOutcome runProgramCommand(DeviceLink& link, bool attached,
     cli::CliHooks hooks;
     hooks.prepare = [&](cli::CliContext& context) {
         if (checkOnly) return false;
-        if (!keepHistory) context.afterOpen = nullptr;
+        if (!keepHistory) {
+            context.afterOpen = nullptr;
+            context.historyFromRead = nullptr;
+        }
         // What the program read at the keyboard's connection, with the active profile as
         // the program last saw it (the keyboard's own profile keys change it).
         InfoBlock info{keyboard.connectionInfo()};
