@@ -468,6 +468,9 @@ void TestComposite::undoAndRedoStepThroughEdits() {
     QVERIFY(QTest::qWaitForWindowActive(f.dialog.get()));
     auto state = [&] { return editState(f.dialog->model()); };
     const EditState start = state();
+    // Nothing to undo: the Ctrl pressed for the shortcut is not taken as A's function.
+    f.shortcut(Qt::Key_Z);
+    QVERIFY(state() == start);
 
     f.tap(kNativeB, 1000, 1050);
     QCOMPARE(f.dialog->model().capturedKey(), KeyCode{0x030});
