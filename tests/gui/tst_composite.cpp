@@ -460,6 +460,9 @@ void TestComposite::typingADelayStopsTheRecording() {
 // Three edits (a captured key, the macro page, a recording), undone back to the opening and
 // redone two steps; a new edit then leaves nothing to redo, and Apply nothing to undo.
 void TestComposite::undoAndRedoStepThroughEdits() {
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        QSKIP("no Wayland seat here: no window is activated, so no shortcut reaches it");
+    }
     EditorFixture f;
     QVERIFY(f.ok);
     f.app->settings.setString("PROFILES", f.text("MACRO_ACTION_RECORD_DELAY").toStdString(), "1");
@@ -518,6 +521,9 @@ void TestComposite::undoAndRedoStepThroughEdits() {
 // Ctrl+Z while recording ends the recording and takes it back; Ctrl+Y brings it back
 // without the Ctrl held for the shortcut.
 void TestComposite::undoWhileRecordingTakesTheRecordingBack() {
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        QSKIP("no Wayland seat here: no window is activated, so no shortcut reaches it");
+    }
     EditorFixture f;
     QVERIFY(f.ok);
     f.app->settings.setString("PROFILES", f.text("MACRO_ACTION_RECORD_DELAY").toStdString(), "1");
