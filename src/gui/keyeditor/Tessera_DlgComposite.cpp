@@ -120,7 +120,7 @@ bool sameEdits(const CompositeEditor& a, const CompositeEditor& b) {
            a.macros() == b.macros();
 }
 
-// The keys held for the undo and redo shortcuts.
+// The keys held for the undo and redo shortcuts: left and right Ctrl, left and right Shift.
 bool isShortcutModifier(KeyCode key) {
     return key == 0x01D || key == 0x11D || key == 0x02A || key == 0x036;
 }
