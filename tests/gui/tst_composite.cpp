@@ -41,6 +41,7 @@ constexpr int kGKeyButton1 = 1000;
 constexpr quint32 kNativeA = 30 + 8;
 constexpr quint32 kNativeB = 48 + 8;
 constexpr quint32 kNativeLeftShift = 42 + 8;
+constexpr quint32 kNativeLeftCtrl = 29 + 8;
 constexpr quint32 kNativeReturn = 28 + 8;
 constexpr quint32 kNativeVolumeUp = 115 + 8;
 constexpr quint32 kNativePower = 116 + 8;
@@ -93,6 +94,16 @@ struct EditorFixture {
         key(QEvent::KeyRelease, native);
     }
     std::vector<MacroAction> actions() const { return dialog->model().actions(); }
+    // Ctrl (and Shift) with `qtKey` as the desktop delivers them: the modifiers' own presses
+    // carry their native codes and reach the editor before the shortcut runs.
+    void shortcut(Qt::Key qtKey, bool shift = false) {
+        key(QEvent::KeyPress, kNativeLeftCtrl, Qt::Key_Control);
+        if (shift) key(QEvent::KeyPress, kNativeLeftShift, Qt::Key_Shift);
+        QTest::keyClick(dialog.get(), qtKey,
+                        Qt::ControlModifier | (shift ? Qt::ShiftModifier : Qt::NoModifier));
+        if (shift) key(QEvent::KeyRelease, kNativeLeftShift, Qt::Key_Shift);
+        key(QEvent::KeyRelease, kNativeLeftCtrl, Qt::Key_Control);
+    }
 
     IsolatedEnvironment env;
     std::unique_ptr<AppServices> app;
@@ -101,6 +112,18 @@ struct EditorFixture {
     bool ok = false;
     QString reason;
 };
+
+// What Apply would store.
+struct EditState {
+    std::uint16_t kind = 0;
+    KeyCode key = kNoKey;
+    std::vector<MacroRecord> macros;
+    bool operator==(const EditState&) const = default;
+};
+
+EditState editState(const CompositeEditor& m) {
+    return {m.pageKind(), m.capturedKey(), m.macros()};
+}
 
 MacroRecord macroOf(std::uint16_t number, std::u16string name, std::size_t actions = 0) {
     MacroRecord m;
@@ -133,6 +156,8 @@ class TestComposite : public QObject {
     void heldKeyRecordsOnePressAndOneRelease();
     void typingADelayStopsTheRecording();
     void keyCellOfAMouseOrMediaActionKeepsIt();
+    void undoAndRedoStepThroughEdits();
+    void undoWhileRecordingTakesTheRecordingBack();
     void keysTheKeyboardCannotTakeAreRefused();
     void macroOnlyEditorHasItsOwnTitle();
     void onScreenKeyboard();
@@ -430,6 +455,95 @@ void TestComposite::typingADelayStopsTheRecording() {
     emit view->itemDelegate()->closeEditor(cell);
     QCOMPARE(f.actions().size(), 2u);
     QCOMPARE(f.actions()[0].delay, 250u);
+}
+
+// Three edits (a captured key, the macro page, a recording), undone back to the opening and
+// redone two steps; a new edit then leaves nothing to redo, and Apply nothing to undo.
+void TestComposite::undoAndRedoStepThroughEdits() {
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        QSKIP("no Wayland seat here: no window is activated, so no shortcut reaches it");
+    }
+    EditorFixture f;
+    QVERIFY(f.ok);
+    f.app->settings.setString("PROFILES", f.text("MACRO_ACTION_RECORD_DELAY").toStdString(), "1");
+    f.working().macros = {macroOf(1, u"one", 2)};
+    f.openKey();
+    QVERIFY(QTest::qWaitForWindowActive(f.dialog.get()));
+    auto state = [&] { return editState(f.dialog->model()); };
+    const EditState start = state();
+    // Nothing to undo: the Ctrl pressed for the shortcut is not taken as A's function.
+    f.shortcut(Qt::Key_Z);
+    QVERIFY(state() == start);
+
+    f.tap(kNativeB, 1000, 1050);
+    QCOMPARE(f.dialog->model().capturedKey(), KeyCode{0x030});
+    const EditState first = state();
+    f.click(kPageMacro);
+    QCOMPARE(f.dialog->model().pageKind(), KIND_MACRO);
+    const EditState second = state();
+    f.now = 2000;
+    f.click(kRecord);
+    f.tap(kNativeA, 2100, 2200);
+    f.now = 2300;
+    f.click(kRecord);
+    QCOMPARE(f.actions().size(), 4u);
+    const EditState third = state();
+    QVERIFY(first != start && second != first && third != second);
+
+    for (int i = 0; i < 3; ++i) f.shortcut(Qt::Key_Z);
+    QVERIFY(state() == start);
+    QVERIFY(!f.dialog->button(kApply)->isEnabled());
+    QCOMPARE(f.dialog->imageSet(), QStringLiteral("key_"));
+    f.shortcut(Qt::Key_Y);
+    QVERIFY(state() == first);
+    f.shortcut(Qt::Key_Z, true);
+    QVERIFY(state() == second);
+    QCOMPARE(f.dialog->imageSet(), QStringLiteral("macro_"));
+
+    // Typing a name is one step; the recording can no longer be redone.
+    auto* name = qobject_cast<QComboBox*>(f.dialog->control(kMacroList))->lineEdit();
+    QTest::keyClicks(name, "ab");
+    const EditState renamed = state();
+    QVERIFY(renamed.macros[0].name != u"one");
+    f.shortcut(Qt::Key_Y);
+    QVERIFY(state() == renamed);
+    f.shortcut(Qt::Key_Z);
+    QVERIFY(state() == second);
+    f.shortcut(Qt::Key_Z, true);
+    QVERIFY(state() == renamed);
+
+    f.click(kApply);
+    f.shortcut(Qt::Key_Z);
+    QVERIFY(state() == renamed);
+    QVERIFY(!f.dialog->button(kApply)->isEnabled());
+}
+
+// Ctrl+Z while recording ends the recording and takes it back; Ctrl+Y brings it back
+// without the Ctrl held for the shortcut.
+void TestComposite::undoWhileRecordingTakesTheRecordingBack() {
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        QSKIP("no Wayland seat here: no window is activated, so no shortcut reaches it");
+    }
+    EditorFixture f;
+    QVERIFY(f.ok);
+    f.app->settings.setString("PROFILES", f.text("MACRO_ACTION_RECORD_DELAY").toStdString(), "1");
+    f.working().macros = {macroOf(1, u"one", 2)};
+    f.openMacros();
+    QVERIFY(QTest::qWaitForWindowActive(f.dialog.get()));
+    const std::vector<MacroAction> before = f.actions();
+    f.now = 1000;
+    f.click(kRecord);
+    f.tap(kNativeA, 1100, 1200);
+    f.now = 1500;
+    f.shortcut(Qt::Key_Z);
+    QVERIFY(!f.dialog->model().recording());
+    QCOMPARE(f.dialog->button(kRecord)->text(), f.text("A_RECORD"));
+    QCOMPARE(f.actions(), before);
+    f.shortcut(Qt::Key_Y);
+    std::vector<MacroAction> recorded = before;
+    recorded.back().delay = 100;  // the pause from the start to A
+    recorded.insert(recorded.end(), {{100, 0x01E, 0}, {0, 0x01E, 1}});
+    QCOMPARE(f.actions(), recorded);
 }
 
 // A macro action of a mouse button or a multimedia key has no place in the key-choice list:

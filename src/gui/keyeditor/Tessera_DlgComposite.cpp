@@ -12,9 +12,12 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QTableView>
 #include <chrono>
+#include <memory>
+#include <type_traits>
 
 #include "core/keys/KeyNames.h"
 #include "core/keys/LinuxKeyInput.h"
@@ -109,6 +112,19 @@ void setRow(QListWidget* list, int row) {
     if (list->currentRow() != row) list->setCurrentRow(row);
 }
 
+// What Apply would store differs: the key's function or the macros. Selections are no edit.
+bool sameEdits(const CompositeEditor& a, const CompositeEditor& b) {
+    return a.pageKind() == b.pageKind() && a.capturedKey() == b.capturedKey() &&
+           a.pointerMode() == b.pointerMode() && a.mouseItem() == b.mouseItem() &&
+           a.mediaItem() == b.mediaItem() && a.functionItem() == b.functionItem() &&
+           a.macros() == b.macros();
+}
+
+// The keys held for the undo and redo shortcuts: left and right Ctrl, left and right Shift.
+bool isShortcutModifier(KeyCode key) {
+    return key == 0x01D || key == 0x11D || key == 0x02A || key == 0x036;
+}
+
 }  // namespace
 
 Tessera_DlgComposite::Tessera_DlgComposite(QWidget* parent, const QString& iniPath,
@@ -196,6 +212,13 @@ void Tessera_DlgComposite::placeControls() {
     installPageSwitching(*this, {buttons_[kPageKey], buttons_[kPageMacro], buttons_[kPageMedia],
                                  buttons_[kPageFunction]});
     installConfirmShortcut(*this, *buttons_[kOk]);
+    // Shortcuts, as the two above, so that they hold while a macro is recorded.
+    auto* undo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
+    auto* redo = new QShortcut(this);
+    redo->setKeys(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    connect(undo, &QShortcut::activated, this, [this] { onUndoShortcut(false); });
+    connect(redo, &QShortcut::activated, this, [this] { onUndoShortcut(true); });
     buttons_[kAddMacro]->setText(QStringLiteral("+"));
     buttons_[kDeleteMacro]->setText(QStringLiteral("\u2212"));
 
@@ -248,6 +271,7 @@ void Tessera_DlgComposite::placeControls() {
         [this] {
             model_.stopRecording();
             refreshRecording();
+            settle();
         },
         this));
     actions_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -268,9 +292,13 @@ void Tessera_DlgComposite::placeControls() {
                 if (refreshing_) return;
                 model_.selectAction(current.isValid() ? std::optional<std::size_t>(current.row())
                                                       : std::nullopt);
+                settle();
             });
     // A cell edit may stop the recording and always makes the editor dirty.
-    connect(actionModel_, &QAbstractItemModel::dataChanged, this, [this] { refreshRecording(); });
+    connect(actionModel_, &QAbstractItemModel::dataChanged, this, [this] {
+        refreshRecording();
+        settle();
+    });
     recordDelay_ = addControl<QCheckBox>(kRecordDelay, QStringLiteral("FUNC_MACRO_RECORD_DELAY"));
     connect(recordDelay_, &QCheckBox::clicked, this, [this] {
         model_.toggleRecordDelay();
@@ -349,6 +377,7 @@ QString Tessera_DlgComposite::imageSet() const {
 void Tessera_DlgComposite::openFor(const EditorTarget& target) {
     if (model_.isOpen()) return;
     model_.open(target);
+    startHistory();
     recordTicker_.stop();
     qApp->installEventFilter(this);
     refresh();
@@ -362,6 +391,8 @@ void Tessera_DlgComposite::done(int result) {
     if (model_.isOpen()) {
         const int controlId = model_.target().controlId;
         model_.close();
+        steps_.clear();
+        settled_.reset();
         qApp->removeEventFilter(this);
         recordTicker_.stop();
         QDialog::done(result);
@@ -441,6 +472,7 @@ void Tessera_DlgComposite::onApply() {
         actions_->setFocus();
     }
     const EditorApplyResult result = model_.apply();
+    startHistory();
     recordTicker_.stop();
     refresh();
     emit applied(result);
@@ -488,6 +520,7 @@ void Tessera_DlgComposite::onMacroNameTyped(const QString& typed) {
     field->setText(typed.left(static_cast<int>(kMaxMacroNameChars)));
     field->setCursorPosition(cursor);
     buttons_[kApply]->setEnabled(model_.dirty());
+    settle(KeyEditStep::MacroName);
 }
 
 void Tessera_DlgComposite::onRepeatCountEdited(const QString& typed) {
@@ -497,6 +530,66 @@ void Tessera_DlgComposite::onRepeatCountEdited(const QString& typed) {
         repeatCount_->setText(QString::number(value));
     }
     buttons_[kApply]->setEnabled(model_.dirty());
+    settle(KeyEditStep::RepeatCount);
+}
+
+void Tessera_DlgComposite::onUndoShortcut(bool redo) {
+    if (!model_.isOpen() || !settled_) return;
+    if (model_.recording()) {
+        // The recording ends and becomes a step of its own, without the modifiers held for
+        // the shortcut.
+        model_.toggleRecording(clock_());
+        bool trimmed = false;
+        while (!model_.actions().empty() && !model_.actions().back().isRelease &&
+               isShortcutModifier(model_.actions().back().key)) {
+            model_.selectAction(model_.actions().size() - 1);
+            model_.deleteAction();
+            trimmed = true;
+        }
+        if (trimmed && !model_.actions().empty()) {
+            model_.setActionDelayText(model_.actions().size() - 1, "0");
+        }
+        refresh();
+    } else if (!sameEdits(*settled_, model_)) {
+        // A modifier pressed for the shortcut was captured as the key's function.
+        restoreState(settled_);
+    }
+    if (redo) {
+        steps_.redo();
+    } else {
+        steps_.undo();
+    }
+}
+
+void Tessera_DlgComposite::startHistory() {
+    steps_.clear();
+    settled_ = std::make_shared<const CompositeEditor>(model_);
+}
+
+void Tessera_DlgComposite::settle(KeyEditStep::MergeId mergeId) {
+    // A recording becomes one step when it ends.
+    if (!settled_ || !model_.isOpen() || model_.recording()) return;
+    auto now = std::make_shared<const CompositeEditor>(model_);
+    if (!sameEdits(*settled_, model_)) {
+        steps_.push(new KeyEditStep(settled_, now, mergeId,
+                                    [this](const KeyEditStep::State& s) { restoreState(s); }));
+    }
+    settled_ = std::move(now);
+}
+
+void Tessera_DlgComposite::restoreState(const KeyEditStep::State& state) {
+    // The record-delay choice is a setting, stored when it is clicked: no step takes it back.
+    const int recordDelay = model_.recordDelayMode();
+    // The model holds references to its services and so cannot be assigned: it is built
+    // anew in place, where the action list's model finds it.
+    static_assert(std::is_nothrow_move_constructible_v<CompositeEditor>);
+    CompositeEditor copy(*state);
+    std::destroy_at(&model_);
+    std::construct_at(&model_, std::move(copy));
+    if (model_.recordDelayMode() != recordDelay) model_.toggleRecordDelay();
+    settled_ = state;
+    recordTicker_.stop();
+    refresh();
 }
 
 Tessera_DlgComposite::ImageSet Tessera_DlgComposite::currentSet() const {
@@ -521,6 +614,7 @@ void Tessera_DlgComposite::refresh() {
     refreshActions();
     refreshRecording();
     refreshing_ = wasRefreshing;
+    settle();
 }
 
 void Tessera_DlgComposite::refreshPage() {
@@ -636,7 +730,11 @@ bool Tessera_DlgComposite::eventFilter(QObject* watched, QEvent* event) {
                                     key->isAutoRepeat()};
     // A swallowed event goes no further; one passed on may come back here from the parent
     // widgets, and passing it on again changes nothing.
-    if (model_.onKeyEvent(recorded, clock_()) == KeyEventDisposition::Swallow) {
+    const KeyEventDisposition disposition = model_.onKeyEvent(recorded, clock_());
+    // A captured key becomes a step when it is released: a modifier pressed for the undo
+    // shortcut is taken back by the shortcut itself.
+    if (release) settle();
+    if (disposition == KeyEventDisposition::Swallow) {
         const bool wasRefreshing = refreshing_;
         refreshing_ = true;
         refreshPage();

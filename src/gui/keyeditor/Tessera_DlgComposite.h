@@ -5,15 +5,18 @@
 // opens over the main window and blocks it until closed; its Apply stores into the
 // working profile and emits applied(), after which the main window's Apply writes the
 // keyboard. Key events of the window go to the editor model: captured on the single-key
-// page, recorded on the macro page.
+// page, recorded on the macro page. Every change back to the last Apply (or the opening)
+// is a step to undo (Ctrl+Z) and redo (Ctrl+Shift+Z, Ctrl+Y); a recording is one step.
 
 #include <QTimer>
+#include <QUndoStack>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 
 #include "core/editor/CompositeEditor.h"
+#include "gui/keyeditor/KeyEditStep.h"
 #include "gui/mainwindow/MessageBoxPrompter.h"
 #include "gui/skin/CBaseDialog.h"
 #include "gui/skin/SkinStateImages.h"
@@ -124,6 +127,13 @@ class Tessera_DlgComposite : public CBaseDialog {
     void onMacroChosen(int index);
     void onMacroNameTyped(const QString& text);
     void onRepeatCountEdited(const QString& text);
+    void onUndoShortcut(bool redo);
+
+    // The history: after each change the editor's state is compared with the one the last
+    // step left, and a difference in what Apply would store becomes a step.
+    void startHistory();
+    void settle(KeyEditStep::MergeId mergeId = KeyEditStep::NoMerge);
+    void restoreState(const KeyEditStep::State& state);
 
     // Shows the model's state: the page and its controls, lists, fields, buttons.
     void refresh();
@@ -163,6 +173,9 @@ class Tessera_DlgComposite : public CBaseDialog {
     std::uint64_t recordStart_ = 0;
     QTimer recordTicker_;
     bool refreshing_ = false;
+
+    QUndoStack steps_;
+    KeyEditStep::State settled_;  // the state the last step (or the opening, the Apply) left
 };
 
 }  // namespace tessera
