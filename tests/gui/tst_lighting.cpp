@@ -465,6 +465,9 @@ void TestLighting::paintingAndBaseColourUndoAndRedo_data() {
 }
 
 void TestLighting::paintingAndBaseColourUndoAndRedo() {
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        QSKIP("no Wayland seat here: no window is activated, so no shortcut reaches it");
+    }
     QFETCH(QKeySequence, redo);
     Fixture f;
     QVERIFY(f.started);
