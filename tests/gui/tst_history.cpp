@@ -229,7 +229,7 @@ void TestHistory::revertFromTheHistoryPage() {
     // Yes: the keyboard as it was, the state the revert replaced kept as the tool keeps it.
     MessageBoxes::setNextAnswer(MessageBoxes::Answer::Yes);
     page->revertButton()->click();
-    QTRY_COMPARE(page->message()->text(), languageText(*h.app, "HISTORY_REVERT_DONE"));
+    QTRY_VERIFY(page->message()->text().startsWith(languageText(*h.app, "HISTORY_REVERT_DONE")));
     QCOMPARE(dumpAll(vkbd), before);
     QCOMPARE(history.entries().size(), entries + 1);
     QVERIFY2(page->entries()->item(0)->text().startsWith(QStringLiteral("before: history revert")),

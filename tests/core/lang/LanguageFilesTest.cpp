@@ -203,6 +203,8 @@ TEST_F(ShippedLanguageTables, FormatsTakeTheProgramsArgumentsAndNothingElse) {
         {"RULES_HELPER_FAILED", "%s"},
         {"RULES_FILE_BAD", "%s"},
         {"RULES_SAVE_FAILED", "%s"},
+        {"HISTORY_REVERT_ASK", "%s"},
+        {"HISTORY_LOAD_FORCE_ASK", "%s"},
     };
     for (int index = 0; index < 4; ++index) {
         for (const auto& [section, keys] : keysOf(path(index))) {
