@@ -22,17 +22,6 @@ std::string textOf(const std::vector<std::uint8_t>& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-// The note of a history entry, or why it cannot be read.
-std::string noteOf(const std::string& path) {
-    const auto bytes = readWholeFile(path);
-    if (!bytes) return "(cannot be read)";
-    const auto document = nlohmann::json::parse(textOf(*bytes), nullptr, false);
-    if (!document.is_object() || !document.contains("note") || !document["note"].is_string()) {
-        return "(not a snapshot)";
-    }
-    return document["note"].get<std::string>();
-}
-
 std::optional<std::string> entryFile(CliContext& context, int n) {
     const auto file = SnapshotHistory::forCurrentUser().entry(static_cast<std::size_t>(n));
     if (!file) context.failure("the history has no entry " + std::to_string(n));
@@ -53,7 +42,7 @@ CommandRunner defineHistory(CLI::App& command) {
         if (list->parsed()) {
             const std::vector<std::string> files = history.entries();
             for (std::size_t i = 0; i < files.size(); ++i) {
-                context.out << (i + 1) << ": " << noteOf(files[i]) << '\n';
+                context.out << (i + 1) << ": " << SnapshotHistory::noteOf(files[i]) << '\n';
             }
             if (files.empty()) context.out << "no states kept yet\n";
             return kExitOk;

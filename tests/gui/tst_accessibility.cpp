@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QSet>
+#include <QTabBar>
 #include <QtTest>
 
 #include "core/keys/ControlIds.h"
@@ -24,6 +25,7 @@
 #include "gui/mainwindow/MessageBoxes.h"
 #include "gui/mainwindow/PrivateMessages.h"
 #include "gui/profiles/CTessera_DlgProfile.h"
+#include "gui/service/HistoryPage.h"
 #include "gui/widgets/CPngButton.h"
 #include "support/IsolatedEnvironment.h"
 #include "support/ProgramRun.h"
@@ -219,6 +221,7 @@ void TestAccessibility::everyControlHasANameInEachLanguage() {
     VkbdProcess vkbd(env.root());
     MainWindowHarness h;
     QVERIFY(h.start(true).ok);
+    QVERIFY(addHistoryPage(*h.window));
     QVERIFY(showActive(*h.window));
     // The lighting panel open as well: its controls are the window's too.
     auto* panelSwitch = h.window->findChild<QAbstractButton*>(
@@ -250,7 +253,14 @@ void TestAccessibility::everyControlHasANameInEachLanguage() {
         QVERIFY(profiles);
         QStringList profileNameless{QStringLiteral("not opened")};
         QTimer::singleShot(0, profiles, [&] {
-            profileNameless = namelessStops(*profiles);
+            // Every page of it: the list and the pages added beside it.
+            profileNameless.clear();
+            const int pages = profiles->pageTabs() ? profiles->pageTabs()->count() : 1;
+            for (int page = 0; page < pages; ++page) {
+                profiles->showPage(page);
+                profileNameless << namelessStops(*profiles);
+            }
+            profiles->showPage(0);
             profiles->reject();
         });
         h.window->onCommand(control::kProfiles);  // returns when the modal dialog has closed

@@ -2,7 +2,17 @@
 // replaces is kept in the history folder the command-line tool uses, once per change, and
 // going back to it gives the keyboard back byte for byte.
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
 #include <QtTest>
+#include <algorithm>
+#include <functional>
 
 #include "core/device/DeviceLink.h"
 #include "core/keys/ControlIds.h"
@@ -18,7 +28,10 @@
 #include "gui/mainwindow/MainWindowContext.h"
 #include "gui/mainwindow/MainWindowControls.h"
 #include "gui/mainwindow/MainWindowEvents.h"
+#include "gui/mainwindow/MessageBoxes.h"
 #include "gui/mainwindow/TransactionRunner.h"
+#include "gui/profiles/CTessera_DlgProfile.h"
+#include "gui/service/HistoryPage.h"
 #include "gui/widgets/CPngButton.h"
 #include "support/IsolatedEnvironment.h"
 #include "support/ProgramRun.h"
@@ -72,6 +85,35 @@ void sendBrightness(CTesseraDlg& window, std::uint8_t brightness) {
     });
 }
 
+// The history page of the window's profile manager, open and shown.
+HistoryPage* openHistoryPage(CTesseraDlg& window) {
+    HistoryPage* page = addHistoryPage(window);
+    if (!page) return nullptr;
+    auto* manager = qobject_cast<CTessera_DlgProfile*>(page->parentWidget());
+    if (!manager || !manager->prepare()) return nullptr;
+    manager->show();
+    manager->showPage(manager->pageTabs()->count() - 1);
+    return page->isVisible() ? page : nullptr;
+}
+
+// The requests the program sent vkbd so far.
+std::size_t requestsSent(const VkbdProcess& vkbd) {
+    const std::vector<TraceLine> trace = vkbd.trace();
+    return static_cast<std::size_t>(std::count_if(
+        trace.begin(), trace.end(), [](const TraceLine& l) { return l.kind == '>'; }));
+}
+
+// The snapshot in `from` with `edit` made to it, written to `to`.
+bool editedSnapshot(const std::string& from, const std::string& to,
+                    const std::function<void(QJsonObject&)>& edit) {
+    QFile in(QString::fromStdString(from));
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    QJsonObject document = QJsonDocument::fromJson(in.readAll()).object();
+    edit(document);
+    QFile out(QString::fromStdString(to));
+    return out.open(QIODevice::WriteOnly) && out.write(QJsonDocument(document).toJson()) > 0;
+}
+
 }  // namespace
 
 class TestHistory : public QObject {
@@ -79,6 +121,8 @@ class TestHistory : public QObject {
   private slots:
     void applyKeepsTheStateItReplaced();
     void lightingWritesAreKeptOncePerPanelSession();
+    void revertFromTheHistoryPage();
+    void snapshotsFromTheHistoryPage();
 };
 
 void TestHistory::applyKeepsTheStateItReplaced() {
@@ -147,6 +191,128 @@ void TestHistory::lightingWritesAreKeptOncePerPanelSession() {
     const CtlResult revert = cli({"history", "revert", "2"});
     QVERIFY2(revert.exitCode == 0, revert.output.c_str());
     QCOMPARE(dumpAll(vkbd), before);
+}
+
+void TestHistory::revertFromTheHistoryPage() {
+    IsolatedEnvironment env;
+    VkbdProcess vkbd(env.root());
+    QVERIFY2(vkbd.running(), vkbd.startError().c_str());
+    QVERIFY(holdWhatTheProgramWrites(env.root()));
+    const SnapshotHistory history = SnapshotHistory::forCurrentUser();
+    MainWindowHarness h;
+    QVERIFY(h.start(true).ok);
+    HistoryPage* page = openHistoryPage(*h.window);
+    QVERIFY(page);
+    const std::string before = dumpAll(vkbd);
+
+    // The window's Apply shows in the list at once, newest first.
+    assignAtoB(*h.window, *h.app);
+    h.window->onCommand(control::kApply);
+    const std::string changed = dumpAll(vkbd);
+    QVERIFY(changed != before);
+    const std::size_t entries = history.entries().size();
+    QCOMPARE(static_cast<std::size_t>(page->entries()->count()), entries);
+    QVERIFY2(page->entries()->item(0)->text().startsWith(QStringLiteral("before: Apply, ")),
+             qPrintable(page->entries()->item(0)->text()));
+
+    // Asked first: No writes nothing.
+    page->entries()->setCurrentRow(0);
+    QVERIFY(page->revertButton()->isEnabled());
+    MessageBoxes::clearShownTexts();
+    MessageBoxes::setNextAnswer(MessageBoxes::Answer::No);
+    page->revertButton()->click();
+    QCOMPARE(MessageBoxes::shownTexts().size(), 1);
+    QVERIFY(MessageBoxes::shownTexts().front().contains(QStringLiteral("before: Apply, ")));
+    QCOMPARE(dumpAll(vkbd), changed);
+    QCOMPARE(history.entries().size(), entries);
+
+    // Yes: the keyboard as it was, the state the revert replaced kept as the tool keeps it.
+    MessageBoxes::setNextAnswer(MessageBoxes::Answer::Yes);
+    page->revertButton()->click();
+    QTRY_VERIFY(page->message()->text().startsWith(languageText(*h.app, "HISTORY_REVERT_DONE")));
+    QCOMPARE(dumpAll(vkbd), before);
+    QCOMPARE(history.entries().size(), entries + 1);
+    QVERIFY2(page->entries()->item(0)->text().startsWith(QStringLiteral("before: history revert")),
+             qPrintable(page->entries()->item(0)->text()));
+    // The window shows the keyboard as it is now: nothing left to apply.
+    QVERIFY(!h.window->context().assignments.pendingChanges());
+}
+
+void TestHistory::snapshotsFromTheHistoryPage() {
+    IsolatedEnvironment env;
+    VkbdProcess vkbd(env.root());
+    QVERIFY2(vkbd.running(), vkbd.startError().c_str());
+    QVERIFY(holdWhatTheProgramWrites(env.root()));
+    MainWindowHarness h;
+    QVERIFY(h.start(true).ok);
+    HistoryPage* page = openHistoryPage(*h.window);
+    QVERIFY(page);
+    MessageBoxes::setDefaultAnswer(MessageBoxes::Answer::Ok);
+    const std::string before = dumpAll(vkbd);
+    const std::string saved = env.root() + "/page.json";
+    FileDialogs::setNextPath(QString::fromStdString(saved));
+    page->saveButton()->click();
+    QTRY_VERIFY(page->message()->text().startsWith(languageText(*h.app, "HISTORY_SAVE_DONE")));
+    QVERIFY(readWholeFile(saved));
+
+    // Damaged: refused naming the place, nothing sent to the keyboard.
+    struct Damage {
+        const char* name;
+        std::function<void(QJsonObject&)> edit;
+        QString place;
+    };
+    const Damage damages[] = {
+        {"wrong type",
+         [](QJsonObject& d) {
+             QJsonArray lighting = d[QStringLiteral("lighting")].toArray();
+             QJsonObject record = lighting[1].toObject();
+             record[QStringLiteral("speed")] = QStringLiteral("fast");
+             lighting[1] = record;
+             d[QStringLiteral("lighting")] = lighting;
+         },
+         QStringLiteral("/lighting/1/speed")},
+        {"missing field", [](QJsonObject& d) { d.remove(QStringLiteral("userModes")); },
+         QStringLiteral("userModes")},
+    };
+    for (const Damage& damage : damages) {
+        const std::string file = env.root() + "/damaged.json";
+        QVERIFY(editedSnapshot(saved, file, damage.edit));
+        const std::size_t sent = requestsSent(vkbd);
+        MessageBoxes::clearShownTexts();
+        FileDialogs::setNextPath(QString::fromStdString(file));
+        page->loadButton()->click();
+        QTRY_VERIFY2(page->message()->text().contains(damage.place),
+                     qPrintable(QString::fromLatin1(damage.name) + ": " + page->message()->text()));
+        QVERIFY(MessageBoxes::shownTexts().join(' ').contains(damage.place));
+        QCOMPARE(requestsSent(vkbd), sent);
+    }
+
+    // From another firmware: asked whether to load what fits; No writes nothing, Yes loads.
+    QVERIFY(cli({"lighting", "speed", "3"}).exitCode == 0);
+    const std::string changed = dumpAll(vkbd);
+    QVERIFY(changed != before);
+    const std::string other = env.root() + "/other.json";
+    QVERIFY(editedSnapshot(saved, other, [](QJsonObject& d) {
+        d[QStringLiteral("firmware")] = QStringLiteral("0x0999");
+    }));
+    for (const MessageBoxes::Answer answer :
+         {MessageBoxes::Answer::No, MessageBoxes::Answer::Yes}) {
+        MessageBoxes::clearShownTexts();
+        MessageBoxes::setNextAnswer(answer);
+        FileDialogs::setNextPath(QString::fromStdString(other));
+        page->loadButton()->click();
+        QTRY_VERIFY(!MessageBoxes::shownTexts().isEmpty());
+        QVERIFY2(MessageBoxes::shownTexts().front().contains(QStringLiteral("/firmware")),
+                 qPrintable(MessageBoxes::shownTexts().front()));
+        if (answer == MessageBoxes::Answer::No) {
+            QCOMPARE(dumpAll(vkbd), changed);
+        } else {
+            QTRY_VERIFY(
+                page->message()->text().startsWith(languageText(*h.app, "HISTORY_LOAD_DONE")));
+        }
+    }
+    QCOMPARE(dumpAll(vkbd), before);
+    MessageBoxes::setDefaultAnswer(std::nullopt);
 }
 
 QTEST_MAIN(TestHistory)

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "core/platform/FileIo.h"
@@ -68,6 +69,16 @@ std::optional<std::string> SnapshotHistory::entry(std::size_t n) const {
     const std::vector<std::string> files = entries();
     if (n == 0 || n > files.size()) return std::nullopt;
     return files[n - 1];
+}
+
+std::string SnapshotHistory::noteOf(const std::string& file) {
+    const auto bytes = readWholeFile(file);
+    if (!bytes) return "(cannot be read)";
+    const auto document = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+    if (!document.is_object() || !document.contains("note") || !document["note"].is_string()) {
+        return "(not a snapshot)";
+    }
+    return document["note"].get<std::string>();
 }
 
 bool SnapshotHistory::add(const std::string& document) {

@@ -28,6 +28,9 @@ class SnapshotHistory {
     std::vector<std::string> entries() const;
     // The file of entry n (1 = newest), or nothing.
     std::optional<std::string> entry(std::size_t n) const;
+    // The note of the entry in `file` ("before: <what>, <local time>"), or why it cannot be
+    // read.
+    static std::string noteOf(const std::string& file);
     // Saves a new newest entry and removes those beyond kHistoryEntries. False when it could
     // not be saved (nothing else is removed then).
     bool add(const std::string& document);

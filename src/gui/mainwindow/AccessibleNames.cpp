@@ -69,6 +69,9 @@ constexpr AccessibleText kTexts[] = {
     {kEditor, "control1129", Section::Text, "FUNCTION_TISHI"},
     {kEditor, "control1187", Section::Text, "IDS_MACRO_MOU_KEY"},
     {"CTessera_DlgProfile", "control1007", Section::Text, "PROFILE_DLG_TITLE"},
+    {"CTessera_DlgProfile", "rulesTable", Section::Text, "RULES_TAB"},
+    {"CTessera_DlgProfile", "rulesNewPattern", Section::Text, "RULES_NEW_HINT"},
+    {"CTessera_DlgProfile", "historyEntries", Section::Text, "HISTORY_LIST"},
 };
 
 // The main window's lights that only show a state and still take clicks (which do nothing).

@@ -27,6 +27,23 @@ Script& script() {
 
 // Each filter shows its pattern once; the second takes every file, as "*.*" does elsewhere.
 const QString kProfileFilter = QStringLiteral("(*.tpf);;(*)");
+const QString kSnapshotFilter = QStringLiteral("(*.json);;(*)");
+
+// A save or open dialog without owner; empty when the user cancelled.
+QString askPath(QFileDialog::AcceptMode mode, const QString& startFolder, const QString& filter,
+                const QString& suffix, const QString& initialName) {
+    QFileDialog dialog(nullptr, QString(), startFolder, filter);
+    dialog.setAcceptMode(mode);
+    if (mode == QFileDialog::AcceptSave) {
+        dialog.setOption(QFileDialog::ReadOnly, false);
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    dialog.setDefaultSuffix(suffix);
+    dialog.selectFile(initialName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
 
 }  // namespace
 
@@ -119,24 +136,26 @@ void FileDialogs::setNextPath(const QString& path) {
 
 QString FileDialogs::saveProfile(const QString& startFolder, const QString& initialName) {
     if (auto path = takeScriptedPath()) return *path;
-    QFileDialog dialog(nullptr, QString(), startFolder, kProfileFilter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("tpf"));
-    dialog.setOption(QFileDialog::ReadOnly, false);
-    dialog.selectFile(initialName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().first();
+    return askPath(QFileDialog::AcceptSave, startFolder, kProfileFilter, QStringLiteral("tpf"),
+                   initialName);
 }
 
 QString FileDialogs::openProfile(const QString& startFolder) {
     if (auto path = takeScriptedPath()) return *path;
-    QFileDialog dialog(nullptr, QString(), startFolder, kProfileFilter);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(QStringLiteral("tpf"));
-    dialog.selectFile(QStringLiteral("*.tpf"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().first();
+    return askPath(QFileDialog::AcceptOpen, startFolder, kProfileFilter, QStringLiteral("tpf"),
+                   QStringLiteral("*.tpf"));
+}
+
+QString FileDialogs::saveSnapshot(const QString& startFolder) {
+    if (auto path = takeScriptedPath()) return *path;
+    return askPath(QFileDialog::AcceptSave, startFolder, kSnapshotFilter, QStringLiteral("json"),
+                   QStringLiteral("*.json"));
+}
+
+QString FileDialogs::openSnapshot(const QString& startFolder) {
+    if (auto path = takeScriptedPath()) return *path;
+    return askPath(QFileDialog::AcceptOpen, startFolder, kSnapshotFilter, QStringLiteral("json"),
+                   QStringLiteral("*.json"));
 }
 
 }  // namespace tessera

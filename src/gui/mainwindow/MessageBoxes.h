@@ -42,8 +42,8 @@ class MessageBoxes {
     static std::optional<Answer> takeScriptedAnswer(const QString& text);
 };
 
-// The save and open dialogs for profile files (filters "(*.tpf)" and "(*)" for every file,
-// extension "tpf", initial name "*.tpf", no owner). An empty path means the user cancelled.
+// The save and open dialogs for profile and snapshot files (filters "(*.tpf)" and "(*)" for every
+// file, extension "tpf", initial name "*.tpf", no owner). An empty path means the user cancelled.
 // setNextPath() answers the next dialog for a test.
 class FileDialogs {
   public:
@@ -51,6 +51,9 @@ class FileDialogs {
     static QString saveProfile(const QString& startFolder,
                                const QString& initialName = QStringLiteral("*.tpf"));
     static QString openProfile(const QString& startFolder);
+    // The same for snapshot files (filters "(*.json)" and "(*)", extension "json").
+    static QString saveSnapshot(const QString& startFolder);
+    static QString openSnapshot(const QString& startFolder);
 
     static void setNextPath(const QString& path);
 

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QTabBar>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "core/lang/LanguageTables.h"
 #include "core/platform/FileIo.h"
@@ -187,6 +188,7 @@ void CTessera_DlgProfile::addPage(const char* captionKey, QWidget* page) {
             createPageTabs();
         } else {
             pageTabs_->addTab(text(captionKey));
+            placePages();
         }
     }
 }
@@ -203,15 +205,21 @@ void CTessera_DlgProfile::createPageTabs() {
         "QTabBar::tab:selected { background: #101216; color: #e9ecf2; border-color: #36d6c3; }"));
     pageTabs_->addTab(text("PROFILE_TAB_LIST"));
     for (const auto& [key, page] : pages_) pageTabs_->addTab(text(key));
+    placePages();
+    connect(pageTabs_, &QTabBar::currentChanged, this, &CTessera_DlgProfile::showPage);
+    pageTabs_->show();
+}
+
+void CTessera_DlgProfile::placePages() {
     const QRect listArea = list_->geometry();
     const QRect rowArea = button(kApply)->geometry();
-    pageTabs_->setGeometry(listArea.right() + 1 - kPageTabsWidth, title_->y(), kPageTabsWidth,
-                           title_->height());
+    // As wide as the captions need, up to the list's width.
+    const int width =
+        std::min(listArea.width(), std::max(kPageTabsWidth, pageTabs_->sizeHint().width()));
+    pageTabs_->setGeometry(listArea.right() + 1 - width, title_->y(), width, title_->height());
     for (const auto& [key, page] : pages_) {
         page->setGeometry(QRect(listArea.topLeft(), QPoint(listArea.right(), rowArea.bottom())));
     }
-    connect(pageTabs_, &QTabBar::currentChanged, this, &CTessera_DlgProfile::showPage);
-    pageTabs_->show();
 }
 
 void CTessera_DlgProfile::showPage(int index) {
@@ -235,6 +243,7 @@ void CTessera_DlgProfile::applyLanguage() {
         for (std::size_t n = 0; n < pages_.size(); ++n) {
             pageTabs_->setTabText(static_cast<int>(n) + 1, text(pages_[n].first));
         }
+        placePages();
     }
     applyAccessibleNames(*this, services_.lang, services_.lang.languageIndex());
 }

@@ -100,6 +100,8 @@ class CTessera_DlgProfile : public CBaseDialog {
   private:
     void createControls();
     void createPageTabs();
+    // The tabs right of the title, each page in the place of the list and its buttons.
+    void placePages();
     void applyLanguage();
     void appendRow(const ProfileListRow& row);
     void setApplyEnabled(bool enabled);

@@ -24,6 +24,7 @@
 #include "gui/app/StartupSwitches.h"
 #include "gui/mainwindow/AppServices.h"
 #include "gui/mainwindow/PrivateMessages.h"
+#include "gui/service/HistoryPage.h"
 #include "gui/service/KeyboardService.h"
 #include "gui/skin/SkinPalette.h"
 
@@ -147,6 +148,8 @@ int main(int argc, char** argv) {
     // Other programs and tessera-cli reach the keyboard through this one.
     auto* service = new KeyboardService(window);  // the window owns it
     service->publishWhenReady();
+    // The keyboard's history in the profile manager runs the tool's commands as the bus does.
+    addHistoryPage(window);
     QApplication::exec();
     return 0;
 }

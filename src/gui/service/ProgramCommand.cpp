@@ -1,6 +1,7 @@
 #include "gui/service/ProgramCommand.h"
 
 #include <sstream>
+#include <string_view>
 
 #include "cli/CliContext.h"
 #include "cli/CliMain.h"
@@ -54,6 +55,19 @@ std::string commandWordOf(const std::vector<std::string>& words) {
         return word;
     }
     return {};
+}
+
+std::string toolMessages(const std::string& err) {
+    constexpr std::string_view kPrefix = "tessera-cli: ";
+    std::string messages;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty()) continue;
+        if (line.starts_with(kPrefix)) line.erase(0, kPrefix.size());
+        if (!messages.empty()) messages += '\n';
+        messages += line;
+    }
+    return messages;
 }
 
 }  // namespace tessera

@@ -31,4 +31,7 @@ CommandOutcome runProgramCommand(DeviceLink& link, bool attached,
 // value), empty when there is none.
 std::string commandWordOf(const std::vector<std::string>& words);
 
+// What the tool wrote on stderr, each line without the tool's "tessera-cli: " in front.
+std::string toolMessages(const std::string& err);
+
 }  // namespace tessera

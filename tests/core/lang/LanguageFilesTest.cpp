@@ -82,6 +82,10 @@ std::vector<std::string> requiredTextKeys() {
         "RULES_PICK", "RULES_PICK_NONE", "RULES_UP", "RULES_DOWN", "RULES_REMOVE", "RULES_FALLBACK",
         "RULES_FALLBACK_LEAVE", "RULES_PAUSE", "RULES_HELPER", "RULES_HELPER_DONE",
         "RULES_HELPER_FAILED", "RULES_FILE_BAD", "RULES_SAVE_FAILED",
+        // the history page
+        "HISTORY_TAB", "HISTORY_LIST", "HISTORY_EMPTY", "HISTORY_REVERT", "HISTORY_REVERT_ASK",
+        "HISTORY_REVERT_DONE", "HISTORY_SAVE", "HISTORY_SAVE_DONE", "HISTORY_LOAD",
+        "HISTORY_LOAD_DONE", "HISTORY_LOAD_FORCE_ASK", "HISTORY_BUSY",
         // links and help that nothing could open
         "LINK_OPEN_FAILED", "HELP_OPEN_FAILED", "HELP_MISSING",
         // profiles, backup, restore
@@ -199,6 +203,8 @@ TEST_F(ShippedLanguageTables, FormatsTakeTheProgramsArgumentsAndNothingElse) {
         {"RULES_HELPER_FAILED", "%s"},
         {"RULES_FILE_BAD", "%s"},
         {"RULES_SAVE_FAILED", "%s"},
+        {"HISTORY_REVERT_ASK", "%s"},
+        {"HISTORY_LOAD_FORCE_ASK", "%s"},
     };
     for (int index = 0; index < 4; ++index) {
         for (const auto& [section, keys] : keysOf(path(index))) {
