@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QtTest>
@@ -25,6 +26,7 @@
 #include "core/snapshot/KeyboardSnapshot.h"
 #include "core/snapshot/SnapshotCapture.h"
 #include "core/snapshot/SnapshotHistory.h"
+#include "gui/app/CTrayIcon.h"
 #include "gui/mainwindow/MainWindowContext.h"
 #include "gui/mainwindow/MainWindowControls.h"
 #include "gui/mainwindow/MainWindowEvents.h"
@@ -123,6 +125,7 @@ class TestHistory : public QObject {
     void lightingWritesAreKeptOncePerPanelSession();
     void revertFromTheHistoryPage();
     void snapshotsFromTheHistoryPage();
+    void snapshotsFromTheTrayMenu();
 };
 
 void TestHistory::applyKeepsTheStateItReplaced() {
@@ -313,6 +316,44 @@ void TestHistory::snapshotsFromTheHistoryPage() {
     }
     QCOMPARE(dumpAll(vkbd), before);
     MessageBoxes::setDefaultAnswer(std::nullopt);
+}
+
+// The tray menu's items save and load through the history page, the window hidden: the
+// saved file loads back to the same keyboard after a change.
+void TestHistory::snapshotsFromTheTrayMenu() {
+    IsolatedEnvironment env;
+    VkbdProcess vkbd(env.root());
+    QVERIFY2(vkbd.running(), vkbd.startError().c_str());
+    QVERIFY(holdWhatTheProgramWrites(env.root()));
+    MainWindowHarness h;
+    QVERIFY(h.start(true).ok);
+    HistoryPage* page = addHistoryPage(*h.window);
+    QVERIFY(page);
+    QMenu* menu = h.window->trayIcon()->menu();
+    emit menu->aboutToShow();
+    const auto item = [menu](const char* name) {
+        return menu->findChild<QAction*>(QString::fromLatin1(name));
+    };
+    QAction* save = item("traySaveSnapshot");
+    QAction* load = item("trayLoadSnapshot");
+    QVERIFY(save && load && save->isVisible() && load->isVisible());
+    QCOMPARE(save->text(), languageText(*h.app, "HISTORY_SAVE"));
+    QCOMPARE(load->text(), languageText(*h.app, "HISTORY_LOAD"));
+
+    const std::string before = dumpAll(vkbd);
+    const std::string saved = env.root() + "/tray.json";
+    FileDialogs::setNextPath(QString::fromStdString(saved));
+    save->trigger();
+    QTRY_VERIFY(page->message()->text().startsWith(languageText(*h.app, "HISTORY_SAVE_DONE")));
+    QVERIFY(readWholeFile(saved));
+
+    QVERIFY(cli({"lighting", "speed", "3"}).exitCode == 0);
+    QVERIFY(dumpAll(vkbd) != before);
+    FileDialogs::setNextPath(QString::fromStdString(saved));
+    load->trigger();
+    QTRY_VERIFY2(page->message()->text().startsWith(languageText(*h.app, "HISTORY_LOAD_DONE")),
+                 qPrintable(page->message()->text()));
+    QCOMPARE(dumpAll(vkbd), before);
 }
 
 QTEST_MAIN(TestHistory)

@@ -7,6 +7,7 @@
 #include <QDBusConnection>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QProcess>
 #include <algorithm>
 #include <cstdlib>
@@ -290,6 +291,7 @@ void CTesseraDlg::onInit() {
         *tray_->menu(), tray_->menu()->findChild<QAction*>(QStringLiteral("trayAbout")), *context_,
         appRules(),
         [this](const char* key) { return QString::fromStdString(app_.lang.text(key)); });
+    addTraySnapshotItems();
     connect(events_, &MainWindowEvents::profileChanged, tray_,
             [this] { tray_->setActiveProfile(app_.keyboard.activeProfileIndex); });
     connect(events_, &MainWindowEvents::deviceLost, tray_, [this] { tray_->setActiveProfile(-1); });
@@ -311,6 +313,32 @@ void CTesseraDlg::onInit() {
     initDone_ = true;
     link_->markInitDone();
     hide();
+}
+
+void CTesseraDlg::addTraySnapshotItems() {
+    QMenu& menu = *tray_->menu();
+    QAction* about = menu.findChild<QAction*>(QStringLiteral("trayAbout"));
+    auto* save = new QAction(&menu);
+    save->setObjectName(QStringLiteral("traySaveSnapshot"));
+    auto* load = new QAction(&menu);
+    load->setObjectName(QStringLiteral("trayLoadSnapshot"));
+    menu.insertAction(about, save);
+    menu.insertAction(about, load);
+    QAction* separator = menu.insertSeparator(about);
+    connect(save, &QAction::triggered, this, &CTesseraDlg::saveSnapshotRequested);
+    connect(load, &QAction::triggered, this, &CTesseraDlg::loadSnapshotRequested);
+    // The work is the history page's, connected from above this layer.
+    const auto relabel = [this, save, load, separator] {
+        const bool offered =
+            isSignalConnected(QMetaMethod::fromSignal(&CTesseraDlg::saveSnapshotRequested));
+        save->setText(QString::fromStdString(app_.lang.text("HISTORY_SAVE")));
+        load->setText(QString::fromStdString(app_.lang.text("HISTORY_LOAD")));
+        save->setVisible(offered);
+        load->setVisible(offered);
+        separator->setVisible(offered);
+    };
+    connect(&menu, &QMenu::aboutToShow, this, relabel);
+    relabel();
 }
 
 void CTesseraDlg::applyLanguage(int index) {

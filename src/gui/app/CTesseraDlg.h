@@ -103,6 +103,9 @@ class CTesseraDlg : public CBaseDialog {
 
   signals:
     void exitRequested();
+    // The tray's "Save snapshot…" and "Load snapshot…"; the items show while one is connected.
+    void saveSnapshotRequested();
+    void loadSnapshotRequested();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -121,6 +124,8 @@ class CTesseraDlg : public CBaseDialog {
     void handleDeviceLost();
     void handleLed();
     void onInit();
+    // "Save snapshot…" and "Load snapshot…" in the tray menu, above About.
+    void addTraySnapshotItems();
     void firmwareCheck();
     void onKeyButton(int controlId);
     void onProfileButton(int profile);

@@ -221,6 +221,11 @@ HistoryPage* addHistoryPage(CTesseraDlg& window) {
     manager->addPage("HISTORY_TAB", page);
     QObject::connect(&window.events(), &MainWindowEvents::languageChanged, page,
                      &HistoryPage::applyLanguage);
+    // The tray menu's items do what the page's buttons do.
+    QObject::connect(&window, &CTesseraDlg::saveSnapshotRequested, page,
+                     &HistoryPage::saveSnapshot);
+    QObject::connect(&window, &CTesseraDlg::loadSnapshotRequested, page,
+                     &HistoryPage::loadSnapshot);
     return page;
 }
 

@@ -66,7 +66,7 @@ class HistoryPage : public QWidget {
     bool running_ = false;
 };
 
-// Adds the history page to the window's profile manager.
+// Adds the history page to the window's profile manager; the tray's snapshot items use it.
 HistoryPage* addHistoryPage(CTesseraDlg& window);
 
 }  // namespace tessera
