@@ -388,15 +388,17 @@ class TestStatusNotifier : public QObject {
         const QString item = watcher.items().first();
         QVERIFY(h.settle());
 
-        const DBusMenuLayout* pause =
-            findItem(host.menu(item), languageText(*h.app, "RULES_PAUSE"));
+        // Each menu is kept while an item found in it is used.
+        const DBusMenuLayout first = host.menu(item);
+        const DBusMenuLayout* pause = findItem(first, languageText(*h.app, "RULES_PAUSE"));
         QVERIFY(pause);
         QCOMPARE(pause->properties.value(QStringLiteral("toggle-type")).toString(),
                  QStringLiteral("checkmark"));
         host.click(item, pause->id);
         QTRY_VERIFY(AppRulesFile::load(AppRulesFile::defaultPath()).rules->paused);
-        const DBusMenuLayout* paused =
-            findItem(host.menu(item), languageText(*h.app, "RULES_PAUSE"));
+        const DBusMenuLayout afterClick = host.menu(item);
+        const DBusMenuLayout* paused = findItem(afterClick, languageText(*h.app, "RULES_PAUSE"));
+        QVERIFY(paused);
         QCOMPARE(paused->properties.value(QStringLiteral("toggle-state")).toInt(), 1);
         // Resumed elsewhere: the item follows the file.
         AppRuleSet resumed = *AppRulesFile::load(AppRulesFile::defaultPath()).rules;
@@ -421,7 +423,8 @@ class TestStatusNotifier : public QObject {
                         ->properties.value(QStringLiteral("visible"), true)
                         .toBool());
         QVERIFY(h.settle());
-        const DBusMenuLayout* ocean = findItem(host.menu(item), QStringLiteral("Ocean"));
+        const DBusMenuLayout withModes = host.menu(item);
+        const DBusMenuLayout* ocean = findItem(withModes, QStringLiteral("Ocean"));
         QVERIFY(ocean);
         vkbd.clearTrace();
         host.click(item, ocean->id);
