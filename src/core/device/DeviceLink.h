@@ -92,8 +92,9 @@ class DeviceLink {
     // What a write is about to change: the key maps and macros, or the lighting.
     enum class WriteArea { Keys, Lighting };
     // Run before every framed write of key maps and macros or of lighting, on the thread that
-    // sends it, inside its sequence and before its frame begins: the window keeps the
-    // keyboard's state in its history there. Set before the first transaction.
+    // sends it, before its sequence is locked: the window keeps the keyboard's state in its
+    // history there, taking the working profile's lock, which is always taken before the
+    // keyboard's. Set before the first transaction.
     void setBeforeWrite(std::function<void(WriteArea)> hook) { beforeWrite_ = std::move(hook); }
     void beforeWrite(WriteArea area) const {
         if (beforeWrite_) beforeWrite_(area);

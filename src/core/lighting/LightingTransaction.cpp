@@ -28,8 +28,8 @@ LightingTransaction& LightingTransaction::colours(int keySlot, std::vector<std::
 
 int LightingTransaction::send(DeviceLink& link) const {
     if (writes_.empty()) return kDeviceOk;
-    auto sequence = link.lockSequence();
     link.beforeWrite(DeviceLink::WriteArea::Lighting);
+    auto sequence = link.lockSequence();
     const int profile = link.keyboard().selectedProfile.load();
     int result = cmdBeginConfig(link);
     auto keepFirstFailure = [&result](int r) {

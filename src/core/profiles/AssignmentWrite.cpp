@@ -46,8 +46,8 @@ AssignmentWritePlan planAssignmentWrite(const ApplySnapshot& snapshot, std::uint
 }
 
 int sendAssignmentWrite(DeviceLink& link, const AssignmentWritePlan& plan) {
-    const auto sequence = link.lockSequence();
     link.beforeWrite(DeviceLink::WriteArea::Keys);
+    const auto sequence = link.lockSequence();
     const std::uint32_t departures = link.departures();
     cmdBeginConfig(link);
     // The keyboard keeps a frame only at its end. A transfer that fails leaves the frame
