@@ -117,6 +117,15 @@ std::optional<QPoint> backgroundPoint(QWidget* window) {
     return std::nullopt;
 }
 
+// The program's window of this kind, parented or not.
+template <class Dialog>
+Dialog* windowOfKind() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<Dialog*>(widget)) return found;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 class TestWaylandSeat : public QObject {
@@ -163,7 +172,7 @@ class TestWaylandSeat : public QObject {
 
 void TestWaylandSeat::keyTypedOnTheSeatIsCaptured() {
     harness_->window->button(kButtonA)->click();
-    auto* editor = harness_->window->findChild<Tessera_DlgComposite*>();
+    auto* editor = windowOfKind<Tessera_DlgComposite>();
     QVERIFY(editor && editor->isVisible());
     QTRY_VERIFY(swayWindow(editor->windowTitle()) && swayWindow(editor->windowTitle())->focused);
     QTRY_COMPARE(QGuiApplication::focusWindow(), editor->windowHandle());
@@ -190,7 +199,7 @@ void TestWaylandSeat::dialogsOpenOverTheMainWindow() {
     const SwayWindow before = *main();
 
     QDialog* dialog =
-        profileManager ? static_cast<QDialog*>(window->findChild<CTessera_DlgProfile*>()) : nullptr;
+        profileManager ? static_cast<QDialog*>(windowOfKind<CTessera_DlgProfile>()) : nullptr;
     std::optional<SwayWindow> shown;
     QWindow* parent = nullptr;
     // Polls sway's tree while the dialog is open (the profile manager is modal: its own
@@ -198,7 +207,7 @@ void TestWaylandSeat::dialogsOpenOverTheMainWindow() {
     QTimer poll;
     QDeadlineTimer deadline(10000);
     connect(&poll, &QTimer::timeout, this, [&] {
-        if (!dialog) dialog = window->findChild<Tessera_DlgComposite*>();
+        if (!dialog) dialog = windowOfKind<Tessera_DlgComposite>();
         if (!dialog || !dialog->isVisible()) return;
         shown = swayWindow(dialog->windowTitle());
         if (!shown && !deadline.hasExpired()) return;
