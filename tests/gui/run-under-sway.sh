@@ -1,11 +1,9 @@
 #!/bin/sh
-# Runs one GUI test program under a headless sway of its own, on Qt's Wayland platform, with
-# sway's configuration file $1; the program finds sway's IPC socket in SWAYSOCK. Sway refuses
+# Runs one GUI test program under a headless sway of its own (its defaults: no configuration
+# file), on Qt's Wayland platform; the program finds sway's IPC socket in SWAYSOCK. Sway refuses
 # to run as root: as root it runs as the unprivileged user "nobody", and the test (root) still
 # connects to it. Exits 77 (the test counts as skipped) when sway or Qt's Wayland platform is
 # missing.
-config=$1
-shift
 command -v sway >/dev/null 2>&1 && command -v swaymsg >/dev/null 2>&1 ||
     { echo "sway is not installed"; exit 77; }
 ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1 ||
@@ -18,10 +16,9 @@ fi
 
 runtime=$(mktemp -d) || exit 1
 chmod 700 "$runtime"
-cp "$config" "$runtime/config" && chmod 644 "$runtime/config"
 [ -n "$asUser" ] && chown 65534:65534 "$runtime"
 env -i PATH="$PATH" XDG_RUNTIME_DIR="$runtime" HOME="$runtime" WLR_BACKENDS=headless \
-    WLR_LIBINPUT_NO_DEVICES=1 $asUser sway -c "$runtime/config" >"$runtime/sway.log" 2>&1 &
+    WLR_LIBINPUT_NO_DEVICES=1 $asUser sway -c /dev/null >"$runtime/sway.log" 2>&1 &
 sway=$!
 trap 'kill $sway 2>/dev/null; rm -rf "$runtime"; exit 1' HUP INT TERM
 # Sway is ready when both its sockets exist; give up after ten seconds.

@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
-#include <functional>
 #include <optional>
 
 #include "core/keys/ControlIds.h"
