@@ -144,8 +144,8 @@ class TestWaylandSeat : public QObject {
         QVERIFY2(input_->ready(), "the wayland-input helper did not start");
         harness_->window->showMainWindow();
         // The main window is mapped, floats (it has a fixed size) and has the keyboard.
-        QTRY_VERIFY(mainOnSway() && mainOnSway()->focused);
-        QVERIFY(mainOnSway()->floating);
+        QTRY_VERIFY(mainOnSway().focused);
+        QVERIFY(mainOnSway().floating);
         QTRY_COMPARE(QGuiApplication::focusWindow(), harness_->window->windowHandle());
     }
     void cleanup() {
@@ -161,8 +161,9 @@ class TestWaylandSeat : public QObject {
     void draggingTheBackgroundMovesTheWindow();
 
   private:
-    std::optional<SwayWindow> mainOnSway() const {
-        return swayWindow(harness_->window->windowTitle());
+    // The main window in sway's tree; empty while it is not there.
+    SwayWindow mainOnSway() const {
+        return swayWindow(harness_->window->windowTitle()).value_or(SwayWindow{});
     }
 
     std::optional<IsolatedEnvironment> env_;
@@ -197,7 +198,7 @@ void TestWaylandSeat::dialogsOpenOverTheMainWindow_data() {
 void TestWaylandSeat::dialogsOpenOverTheMainWindow() {
     QFETCH(bool, profileManager);
     CTesseraDlg* window = harness_->window.get();
-    const SwayWindow before = *mainOnSway();
+    const SwayWindow before = mainOnSway();
 
     QDialog* dialog =
         profileManager ? static_cast<QDialog*>(windowOfKind<CTessera_DlgProfile>()) : nullptr;
@@ -243,20 +244,20 @@ void TestWaylandSeat::dialogsOpenOverTheMainWindow() {
 void TestWaylandSeat::draggingTheBackgroundMovesTheWindow() {
     const std::optional<QPoint> grip = backgroundPoint(harness_->window.get());
     QVERIFY(grip);
-    const SwayWindow start = *mainOnSway();
+    const SwayWindow start = mainOnSway();
     const QPoint at = start.surface.topLeft() + *grip;
     QVERIFY(input_->send(QStringLiteral("move %1 %2").arg(at.x()).arg(at.y())));
     QVERIFY(input_->send(QStringLiteral("button 1")));
     // The move starts once the window has asked for it; until then the motion is the
     // pointer's alone.
     QTRY_VERIFY(input_->send(QStringLiteral("motion 3 2")) &&
-                mainOnSway()->frame.topLeft() != start.frame.topLeft());
-    const QPoint moving = mainOnSway()->frame.topLeft();
+                mainOnSway().frame.topLeft() != start.frame.topLeft());
+    const QPoint moving = mainOnSway().frame.topLeft();
     QVERIFY(input_->send(QStringLiteral("motion 40 30")));
-    QTRY_COMPARE(mainOnSway()->frame.topLeft(), moving + QPoint(40, 30));
+    QTRY_COMPARE(mainOnSway().frame.topLeft(), moving + QPoint(40, 30));
     QVERIFY(input_->send(QStringLiteral("button 0")));
     QVERIFY(input_->send(QStringLiteral("motion 25 25")));
-    QCOMPARE(mainOnSway()->frame.topLeft(), moving + QPoint(40, 30));
+    QCOMPARE(mainOnSway().frame.topLeft(), moving + QPoint(40, 30));
 }
 
 QTEST_MAIN(TestWaylandSeat)
