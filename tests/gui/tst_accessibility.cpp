@@ -52,6 +52,18 @@ bool showActive(CTesseraDlg& window) {
     return QTest::qWaitForWindowActive(&window);
 }
 
+// The main window against a real vkbd, in folders of its own.
+struct WindowSession {
+    IsolatedEnvironment env;
+    VkbdProcess vkbd{env.root()};
+    MainWindowHarness h;
+    // Started, with the profile manager's history page when asked, then shown and active.
+    bool show(bool withHistory = false) {
+        return h.start(true).ok && (!withHistory || addHistoryPage(*h.window)) &&
+               showActive(*h.window);
+    }
+};
+
 // True for a part of a control that a screen reader reads as the control (an editable list's
 // field, the control's focus proxy).
 bool insideAControl(const QWidget& window, const QWidget& w) {
@@ -105,11 +117,12 @@ QComboBox* effectListOf(const CTesseraDlg& window) {
     return window.findChild<QComboBox*>(QStringLiteral("control%1").arg(control::kEffectList));
 }
 
-// `look` runs on the profile manager while it is open (modal), which it then closes.
-void whileProfileManagerOpen(CTesseraDlg& window,
+// `look` runs on the profile manager while it is open (modal), which it then closes; false
+// when it did not open.
+bool whileProfileManagerOpen(CTesseraDlg& window,
                              const std::function<void(CTessera_DlgProfile&)>& look) {
     auto* profiles = window.findChild<CTessera_DlgProfile*>();
-    QVERIFY(profiles);
+    if (!profiles) return false;
     bool looked = false;
     QTimer::singleShot(0, profiles, [&] {
         look(*profiles);
@@ -117,7 +130,7 @@ void whileProfileManagerOpen(CTesseraDlg& window,
         profiles->reject();
     });
     window.onCommand(control::kProfiles);  // returns when the modal dialog has closed
-    QVERIFY(looked);
+    return looked;
 }
 
 // What a Tab stop is called in the expected orders: its object name; the field of an editable
@@ -178,11 +191,9 @@ class TestAccessibility : public QObject {
 };
 
 void TestAccessibility::tabVisitsEveryControlAndComesBack() {
-    IsolatedEnvironment env;
-    VkbdProcess vkbd(env.root());
-    MainWindowHarness h;
-    QVERIFY(h.start(true).ok);
-    QVERIFY(showActive(*h.window));
+    WindowSession s;
+    QVERIFY(s.show());
+    MainWindowHarness& h = s.h;
     QWidget* first = QApplication::focusWidget();
     QCOMPARE(first, h.window->controls().keys().button(kEsc));
 
@@ -222,11 +233,9 @@ void TestAccessibility::arrowsMoveAcrossTheGridAsTheKeysLie() {
     QFETCH(int, from);
     QFETCH(int, arrow);
     QFETCH(int, to);
-    IsolatedEnvironment env;
-    VkbdProcess vkbd(env.root());
-    MainWindowHarness h;
-    QVERIFY(h.start(true).ok);
-    QVERIFY(showActive(*h.window));
+    WindowSession s;
+    QVERIFY(s.show());
+    MainWindowHarness& h = s.h;
     KeyButtonPanel& keys = h.window->controls().keys();
     keys.button(from)->setFocus();
     press(arrow);
@@ -234,11 +243,9 @@ void TestAccessibility::arrowsMoveAcrossTheGridAsTheKeysLie() {
 }
 
 void TestAccessibility::returnOpensTheEditorForTheFocusedKey() {
-    IsolatedEnvironment env;
-    VkbdProcess vkbd(env.root());
-    MainWindowHarness h;
-    QVERIFY(h.start(true).ok);
-    QVERIFY(showActive(*h.window));
+    WindowSession s;
+    QVERIFY(s.show());
+    MainWindowHarness& h = s.h;
     // From the first key to A: down three rows, then along.
     KeyButtonPanel& keys = h.window->controls().keys();
     keys.button(kQ)->setFocus();
@@ -262,11 +269,9 @@ void TestAccessibility::returnOpensTheEditorForTheFocusedKey() {
 }
 
 void TestAccessibility::ctrlDigitSwitchesProfile() {
-    IsolatedEnvironment env;
-    VkbdProcess vkbd(env.root());
-    MainWindowHarness h;
-    QVERIFY(h.start(true).ok);
-    QVERIFY(showActive(*h.window));
+    WindowSession s;
+    QVERIFY(s.show());
+    MainWindowHarness& h = s.h;
     QCOMPARE(h.app->keyboard.activeProfileIndex.load(), 0);
     press(Qt::Key_3, Qt::ControlModifier);
     QTRY_COMPARE(h.app->keyboard.activeProfileIndex.load(), 2);
@@ -281,12 +286,9 @@ void TestAccessibility::ctrlDigitSwitchesProfile() {
 }
 
 void TestAccessibility::everyControlHasANameInEachLanguage() {
-    IsolatedEnvironment env;
-    VkbdProcess vkbd(env.root());
-    MainWindowHarness h;
-    QVERIFY(h.start(true).ok);
-    QVERIFY(addHistoryPage(*h.window));
-    QVERIFY(showActive(*h.window));
+    WindowSession s;
+    QVERIFY(s.show(true));
+    MainWindowHarness& h = s.h;
     QAbstractButton* panelSwitch = panelSwitchOf(*h.window);
     QComboBox* effects = effectListOf(*h.window);
     QVERIFY(panelSwitch && effects);
@@ -319,7 +321,7 @@ void TestAccessibility::everyControlHasANameInEachLanguage() {
         }
         editor->reject();
 
-        whileProfileManagerOpen(*h.window, [&](CTessera_DlgProfile& profiles) {
+        const bool opened = whileProfileManagerOpen(*h.window, [&](CTessera_DlgProfile& profiles) {
             // Every page of it: the list and the pages added beside it.
             const int pages = profiles.pageTabs() ? profiles.pageTabs()->count() : 1;
             for (int page = 0; page < pages; ++page) {
@@ -328,6 +330,7 @@ void TestAccessibility::everyControlHasANameInEachLanguage() {
             }
             profiles.showPage(0);
         });
+        QVERIFY(opened);
         QVERIFY2(nameless.isEmpty(), qPrintable(nameless));
 
         h.window->openAbout();
@@ -343,6 +346,10 @@ void TestAccessibility::tabGoesAsTheEyeReads_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("state");  // the effect chosen, or the page shown
     QTest::addColumn<QStringList>("order");
+    auto row = [](const char* name, const char* window, const QString& state,
+                  const QStringList& order) {
+        QTest::newRow(name) << QString::fromLatin1(window) << state << order;
+    };
     // The main window: the title bar, the profile row, the keys; below them the lighting panel
     // on the left, then the right side and the buttons along the bottom.
     const QStringList top = {"control1121", "LUMERA_VER",  "control1139", "control1122",
@@ -352,86 +359,52 @@ void TestAccessibility::tabGoesAsTheEyeReads_data() {
     const QStringList rgb = {"control1208", "control1209", "control1210"};
     const QStringList right = {"control1147", "control1138", "control1219", "control1220",
                                "control1221", "control1",    "control2"};
-    QTest::newRow("main window") << "main"
-                                 << "" << top + right;
-    QTest::newRow("lighting: Wave")
-        << "main"
-        << "Wave"
-        << top + QStringList{"control1146", "control1178", "control1179",
-                             "control1149", "control1150", "control1156"} +
-               rgb + right;
-    QTest::newRow("lighting: Ripple")
-        << "main"
-        << "Ripple" << top + QStringList{"control1146", "control1178", "control1175"} + rgb + right;
-    QTest::newRow("lighting: Four colors")
-        << "main"
-        << "Four colors"
-        << top + QStringList{"control1146", "control1178", "control1194",
-                             "control1195", "control1196", "control1197"} +
-               rgb + right;
-    QTest::newRow("lighting: Custom")
-        << "main"
-        << "Custom"
-        << top +
-               QStringList{"control1146", "control1178", "control1164", "control1165",
-                           "control1198"} +
-               rgb + right;
+    // The panel open: the effect's controls, then the RGB fields at the bottom.
+    auto lit = [&](const QStringList& effectControls) {
+        return top + QStringList{"control1146", "control1178"} + effectControls + rgb + right;
+    };
+    row("main window", "main", {}, top + right);
+    row("lighting: Wave", "main", "Wave",
+        lit({"control1179", "control1149", "control1150", "control1156"}));
+    row("lighting: Ripple", "main", "Ripple", lit({"control1175"}));
+    row("lighting: Four colors", "main", "Four colors",
+        lit({"control1194", "control1195", "control1196", "control1197"}));
+    row("lighting: Custom", "main", "Custom", lit({"control1164", "control1165", "control1198"}));
     // The key editor: the pages on the left, the page's controls, the bottom row, and round to
     // the on-screen keyboard at the top.
     const QStringList pages = {"control1028", "control1029", "control1030", "control1031",
                                "control1032"};
     const QStringList bottom = {"control1", "control2", "control1132"};
-    QTest::newRow("key editor: key")
-        << "editor" << QString::number(composite::kPageKey)
-        << pages + QStringList{"control1185", "control1127", "control1186"} + bottom;
-    QTest::newRow("key editor: macro")
-        << "editor" << QString::number(composite::kPageMacro)
-        << pages + QStringList{"control1126", "control1017", "control1019",
-                               "control1027", "control1125", "control1015"} +
-               bottom;
-    QTest::newRow("key editor: media")
-        << "editor" << QString::number(composite::kPageMedia)
-        << pages + QStringList{"control1128", "control1015"} + bottom;
-    QTest::newRow("key editor: function")
-        << "editor" << QString::number(composite::kPageFunction)
-        << pages + QStringList{"control1129", "control1015"} + bottom;
+    row("key editor: key", "editor", QString::number(composite::kPageKey),
+        pages + QStringList{"control1185", "control1127", "control1186"} + bottom);
+    row("key editor: macro", "editor", QString::number(composite::kPageMacro),
+        pages +
+            QStringList{"control1126", "control1017", "control1019", "control1027", "control1125",
+                        "control1015"} +
+            bottom);
+    row("key editor: media", "editor", QString::number(composite::kPageMedia),
+        pages + QStringList{"control1128", "control1015"} + bottom);
+    row("key editor: function", "editor", QString::number(composite::kPageFunction),
+        pages + QStringList{"control1129", "control1015"} + bottom);
     // The profile manager: its page tabs, the page, OK and Cancel.
-    QTest::newRow("profile manager: list")
-        << "profiles"
-        << "0" << QStringList{"profilePages", "control1007", "control1010", "control1008",
-                              "control1011",  "control1",    "control2"};
-    QTest::newRow("profile manager: rules") << "profiles"
-                                            << "1" << QStringList{"profilePages",
-                                                                  "rulesPause",
-                                                                  "rulesFallback",
-                                                                  "rulesTable",
-                                                                  "rulesNewPattern",
-                                                                  "Add",
-                                                                  "Open now…",
-                                                                  "Up",
-                                                                  "Down",
-                                                                  "Remove",
-                                                                  "rulesInstallHelper",
-                                                                  "control1",
-                                                                  "control2"};
-    QTest::newRow("profile manager: history")
-        << "profiles"
-        << "2" << QStringList{"profilePages", "historyEntries", "historySave",
-                              "historyLoad",  "control1",       "control2"};
-    QTest::newRow("About") << "about"
-                           << "" << QStringList{"control1124", "OK"};
+    row("profile manager: list", "profiles", "0",
+        {"profilePages", "control1007", "control1010", "control1008", "control1011", "control1",
+         "control2"});
+    row("profile manager: rules", "profiles", "1",
+        {"profilePages", "rulesPause", "rulesFallback", "rulesTable", "rulesNewPattern", "Add",
+         "Open now…", "Up", "Down", "Remove", "rulesInstallHelper", "control1", "control2"});
+    row("profile manager: history", "profiles", "2",
+        {"profilePages", "historyEntries", "historySave", "historyLoad", "control1", "control2"});
+    row("About", "about", {}, {"control1124", "OK"});
 }
 
 void TestAccessibility::tabGoesAsTheEyeReads() {
     QFETCH(QString, window);
     QFETCH(QString, state);
     QFETCH(QStringList, order);
-    IsolatedEnvironment env;
-    VkbdProcess vkbd(env.root());
-    MainWindowHarness h;
-    QVERIFY(h.start(true).ok);
-    QVERIFY(addHistoryPage(*h.window));
-    QVERIFY(showActive(*h.window));
+    WindowSession s;
+    QVERIFY(s.show(true));
+    MainWindowHarness& h = s.h;
     auto first = [&](const QWidget& in) {
         return in.findChild<QWidget*>(order.front(), Qt::FindDirectChildrenOnly);
     };
@@ -454,10 +427,10 @@ void TestAccessibility::tabGoesAsTheEyeReads() {
         visited = tabCycle(*first(*editor));
         editor->reject();
     } else if (window == QLatin1String("profiles")) {
-        whileProfileManagerOpen(*h.window, [&](CTessera_DlgProfile& profiles) {
+        QVERIFY(whileProfileManagerOpen(*h.window, [&](CTessera_DlgProfile& profiles) {
             profiles.showPage(state.toInt());
             visited = tabCycle(*first(profiles));
-        });
+        }));
     } else {
         h.window->openAbout();
         QVERIFY(h.window->aboutDialog());
@@ -495,19 +468,15 @@ void TestAccessibility::ctrlTabTurnsTheEditorsPages() {
 }
 
 void TestAccessibility::lightingEffectChosenFromTheKeyboard() {
-    IsolatedEnvironment env;
-    VkbdProcess vkbd(env.root());
-    MainWindowHarness h;
-    QVERIFY(h.start(true).ok);
-    QVERIFY(showActive(*h.window));
+    WindowSession s;
+    QVERIFY(s.show());
+    MainWindowHarness& h = s.h;
     // Tab reaches the panel's switch from the first key, and Space opens the panel.
-    auto* panelSwitch = h.window->findChild<QAbstractButton*>(
-        QStringLiteral("control%1").arg(control::kPanelSwitch));
+    QAbstractButton* panelSwitch = panelSwitchOf(*h.window);
     for (int i = 0; i < 200 && QApplication::focusWidget() != panelSwitch; ++i) press(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), panelSwitch);
     press(Qt::Key_Space);
-    auto* effects =
-        h.window->findChild<QComboBox*>(QStringLiteral("control%1").arg(control::kEffectList));
+    QComboBox* effects = effectListOf(*h.window);
     QVERIFY(effects && effects->isVisible());
     // Tab reaches the effect list; F4 opens it, Down and Return choose the next effect.
     for (int i = 0; i < 200 && QApplication::focusWidget() != effects; ++i) press(Qt::Key_Tab);

@@ -38,9 +38,10 @@ void applyMainWindowTabOrder(QWidget& window, const KeyButtonPanel& keys) {
         if (id == kKeyGrid) {
             order.insert(order.end(), keys.readingOrder().begin(), keys.readingOrder().end());
         } else {
-            order.push_back(childNamed(window, id == kVersion
-                                                   ? QStringLiteral("LUMERA_VER")
-                                                   : QStringLiteral("control%1").arg(id)));
+            // Only the window's own: the key editor, a child window, has controls of these names.
+            const QString name =
+                id == kVersion ? QStringLiteral("LUMERA_VER") : QStringLiteral("control%1").arg(id);
+            order.push_back(window.findChild<QWidget*>(name, Qt::FindDirectChildrenOnly));
         }
     }
     chainTabOrder(order);

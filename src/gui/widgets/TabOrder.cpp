@@ -41,8 +41,4 @@ void chainTabOrder(const std::vector<QWidget*>& stops) {
     for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
-QWidget* childNamed(const QWidget& window, const QString& objectName) {
-    return window.findChild<QWidget*>(objectName, Qt::FindDirectChildrenOnly);
-}
-
 }  // namespace tessera

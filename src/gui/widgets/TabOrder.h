@@ -2,7 +2,6 @@
 // The order Tab goes through a window's controls, set as the eye reads them rather than left in
 // the order the controls were made.
 
-#include <QString>
 #include <vector>
 
 class QWidget;
@@ -13,8 +12,5 @@ namespace tessera {
 // passed over. A container that takes no focus itself (a page) stands for the controls inside
 // it, in their own order. The first stop keeps its place in the window's chain.
 void chainTabOrder(const std::vector<QWidget*>& stops);
-
-// The child of `window` with that object name, or nullptr.
-QWidget* childNamed(const QWidget& window, const QString& objectName);
 
 }  // namespace tessera
