@@ -11,33 +11,18 @@ cd "$(dirname "$0")/.."
 bin=$(realpath "${1:-build}/bin")
 rounds=${ROUNDS:-40}
 seconds=${SECONDS_PER_RUN:-20}
-work=$(mktemp -d /tmp/tessera-rules-XXXXXX)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    "$bin/vkbd" ctl stop >/dev/null 2>&1 || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkdir -p -m 0700 "$work/run"
-export XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config \
-       XDG_STATE_HOME=$work/state HOME=$work/home NEXLINK_BACKEND=sim
-export NEXLINK_SIM_SOCKET=$work/run/nexlink/vkbd.sock
-display=99
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-export DISPLAY=":$display" QT_QPA_PLATFORM=offscreen
+. bench/lib/session.sh
+session_start rules
+session_xvfb
+export QT_QPA_PLATFORM=offscreen
 openbox >/dev/null 2>&1 &
-pids+=($!)
+session_track $!
 for _ in $(seq 100); do xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && break; sleep 0.1; done
-"$bin/vkbd" --daemon --state "$work/vkbd.state" >/dev/null
+session_vkbd
 
 for name in first second; do
     xmessage -name "$name" "$name" >/dev/null 2>&1 &
-    pids+=($!)
+    session_track $!
 done
 first=$(timeout 10 xdotool search --sync --classname '^first$' | head -1)
 second=$(timeout 10 xdotool search --sync --classname '^second$' | head -1)

@@ -6,18 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=$(realpath "${1:-build/bin}")
-work=$(mktemp -d /tmp/tessera-cli-writes-XXXXXX)
-cleanup() {
-    "$bin/vkbd" ctl stop >/dev/null 2>&1 || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkdir -p -m 0700 "$work/run"
-export XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config \
-       XDG_STATE_HOME=$work/state HOME=$work/home NEXLINK_BACKEND=sim
-export NEXLINK_SIM_SOCKET=$work/run/nexlink/vkbd.sock
-"$bin/vkbd" --state "$work/vkbd.state" --trace "$work/trace" --latency-ms 1 --daemon
+. bench/lib/session.sh
+session_start cli-writes
+session_vkbd --trace "$work/trace" --latency-ms 1
 # Two macros on the keyboard, then its capture as the file to restore.
 macro() {
     echo "{\"number\": $1, \"name\": \"$2\", \"cycles\": 1, \"playMode\": 0, \"actions\": [

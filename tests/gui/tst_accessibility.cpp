@@ -18,6 +18,7 @@
 #include "core/platform/Registry.h"
 #include "core/profiles/ProfileContext.h"
 #include "core/profiles/ProfileWindows.h"
+#include "gui/app/CAboutDlg.h"
 #include "gui/keyeditor/Tessera_DlgComposite.h"
 #include "gui/mainwindow/KeyButtonPanel.h"
 #include "gui/mainwindow/MainWindowContext.h"
@@ -50,6 +51,18 @@ bool showActive(CTesseraDlg& window) {
     window.activateWindow();
     return QTest::qWaitForWindowActive(&window);
 }
+
+// The main window against a real vkbd, in folders of its own.
+struct WindowSession {
+    IsolatedEnvironment env;
+    VkbdProcess vkbd{env.root()};
+    MainWindowHarness h;
+    // Started, with the profile manager's history page when asked, then shown and active.
+    bool show(bool withHistory = false) {
+        return h.start(true).ok && (!withHistory || addHistoryPage(*h.window)) &&
+               showActive(*h.window);
+    }
+};
 
 // True for a part of a control that a screen reader reads as the control (an editable list's
 // field, the control's focus proxy).
@@ -89,6 +102,68 @@ QStringList namelessStops(QWidget& window) {
     return nameless;
 }
 
+// Empty when every Tab stop of `window` has a name, else what is nameless and where.
+QString namelessIn(QWidget& window, const QString& where) {
+    const QStringList nameless = namelessStops(window);
+    return nameless.isEmpty() ? QString() : where + nameless.join(' ');
+}
+
+QAbstractButton* panelSwitchOf(const CTesseraDlg& window) {
+    return window.findChild<QAbstractButton*>(
+        QStringLiteral("control%1").arg(control::kPanelSwitch));
+}
+
+QComboBox* effectListOf(const CTesseraDlg& window) {
+    return window.findChild<QComboBox*>(QStringLiteral("control%1").arg(control::kEffectList));
+}
+
+// `look` runs on the profile manager while it is open (modal), which it then closes; false
+// when it did not open.
+bool whileProfileManagerOpen(CTesseraDlg& window,
+                             const std::function<void(CTessera_DlgProfile&)>& look) {
+    auto* profiles = window.findChild<CTessera_DlgProfile*>();
+    if (!profiles) return false;
+    bool looked = false;
+    QTimer::singleShot(0, profiles, [&] {
+        look(*profiles);
+        looked = true;
+        profiles->reject();
+    });
+    window.onCommand(control::kProfiles);  // returns when the modal dialog has closed
+    return looked;
+}
+
+// What a Tab stop is called in the expected orders: its object name; the field of an editable
+// list by the list's; a button without one by its caption.
+QString stopName(const QWidget& stop) {
+    const QWidget* up = stop.parentWidget();
+    if (stop.objectName().isEmpty() && up && up->focusProxy() == &stop) return up->objectName();
+    if (const auto* b = qobject_cast<const QAbstractButton*>(&stop);
+        b && stop.objectName().isEmpty())
+        return b->text();
+    return stop.objectName();
+}
+
+// The stops Tab reaches from `first` until it comes back to it, as a person pressing Tab
+// meets them; a run of the key grid's keys shows as one "keys". A control that takes Tab
+// within itself (the links of a text) counts once.
+QStringList tabCycle(QWidget& first, const QList<CPngButton*>& keys = {}) {
+    QWidget* window = first.window();
+    first.setFocus(Qt::TabFocusReason);
+    QStringList names{stopName(first)};
+    for (int i = 0; i < 300; ++i) {
+        QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+        QWidget* now = window->focusWidget();
+        if (!now) break;
+        const auto* key = qobject_cast<CPngButton*>(now);
+        const QString name = key && keys.contains(key) ? QStringLiteral("keys") : stopName(*now);
+        if (name == names.back() && (name == QLatin1String("keys") || names.size() == 1)) continue;
+        if (name == names.front()) break;
+        names << name;
+    }
+    return names;
+}
+
 void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* focus = QApplication::focusWidget();
     QVERIFY(focus);
@@ -108,17 +183,17 @@ class TestAccessibility : public QObject {
     void returnOpensTheEditorForTheFocusedKey();
     void ctrlDigitSwitchesProfile();
     void everyControlHasANameInEachLanguage();
+    void tabGoesAsTheEyeReads_data();
+    void tabGoesAsTheEyeReads();
     void ctrlTabTurnsTheEditorsPages();
     void lightingEffectChosenFromTheKeyboard();
     void keyDescriptionFollowsItsAssignment();
 };
 
 void TestAccessibility::tabVisitsEveryControlAndComesBack() {
-    IsolatedEnvironment env;
-    VkbdProcess vkbd(env.root());
-    MainWindowHarness h;
-    QVERIFY(h.start(true).ok);
-    QVERIFY(showActive(*h.window));
+    WindowSession s;
+    QVERIFY(s.show());
+    MainWindowHarness& h = s.h;
     QWidget* first = QApplication::focusWidget();
     QCOMPARE(first, h.window->controls().keys().button(kEsc));
 
@@ -158,11 +233,9 @@ void TestAccessibility::arrowsMoveAcrossTheGridAsTheKeysLie() {
     QFETCH(int, from);
     QFETCH(int, arrow);
     QFETCH(int, to);
-    IsolatedEnvironment env;
-    VkbdProcess vkbd(env.root());
-    MainWindowHarness h;
-    QVERIFY(h.start(true).ok);
-    QVERIFY(showActive(*h.window));
+    WindowSession s;
+    QVERIFY(s.show());
+    MainWindowHarness& h = s.h;
     KeyButtonPanel& keys = h.window->controls().keys();
     keys.button(from)->setFocus();
     press(arrow);
@@ -170,11 +243,9 @@ void TestAccessibility::arrowsMoveAcrossTheGridAsTheKeysLie() {
 }
 
 void TestAccessibility::returnOpensTheEditorForTheFocusedKey() {
-    IsolatedEnvironment env;
-    VkbdProcess vkbd(env.root());
-    MainWindowHarness h;
-    QVERIFY(h.start(true).ok);
-    QVERIFY(showActive(*h.window));
+    WindowSession s;
+    QVERIFY(s.show());
+    MainWindowHarness& h = s.h;
     // From the first key to A: down three rows, then along.
     KeyButtonPanel& keys = h.window->controls().keys();
     keys.button(kQ)->setFocus();
@@ -198,11 +269,9 @@ void TestAccessibility::returnOpensTheEditorForTheFocusedKey() {
 }
 
 void TestAccessibility::ctrlDigitSwitchesProfile() {
-    IsolatedEnvironment env;
-    VkbdProcess vkbd(env.root());
-    MainWindowHarness h;
-    QVERIFY(h.start(true).ok);
-    QVERIFY(showActive(*h.window));
+    WindowSession s;
+    QVERIFY(s.show());
+    MainWindowHarness& h = s.h;
     QCOMPARE(h.app->keyboard.activeProfileIndex.load(), 0);
     press(Qt::Key_3, Qt::ControlModifier);
     QTRY_COMPARE(h.app->keyboard.activeProfileIndex.load(), 2);
@@ -217,56 +286,157 @@ void TestAccessibility::ctrlDigitSwitchesProfile() {
 }
 
 void TestAccessibility::everyControlHasANameInEachLanguage() {
-    IsolatedEnvironment env;
-    VkbdProcess vkbd(env.root());
-    MainWindowHarness h;
-    QVERIFY(h.start(true).ok);
-    QVERIFY(addHistoryPage(*h.window));
-    QVERIFY(showActive(*h.window));
-    // The lighting panel open as well: its controls are the window's too.
-    auto* panelSwitch = h.window->findChild<QAbstractButton*>(
-        QStringLiteral("control%1").arg(control::kPanelSwitch));
-    QVERIFY(panelSwitch);
-    panelSwitch->click();
+    WindowSession s;
+    QVERIFY(s.show(true));
+    MainWindowHarness& h = s.h;
+    QAbstractButton* panelSwitch = panelSwitchOf(*h.window);
+    QComboBox* effects = effectListOf(*h.window);
+    QVERIFY(panelSwitch && effects);
     for (int language = 0; language < 4; ++language) {
-        QVERIFY(h.window->findChild<QWidget*>(QStringLiteral("control%1").arg(control::kEffectList))
-                    ->isVisible());
         h.app->registry.writeDword(kAppKeyPath, "dwLanguageId", kSupportedLanguageIds[language]);
         h.window->dispatch(msg::kLang, msg::kLangTag, static_cast<std::uint32_t>(language));
         const QString where = QStringLiteral("language %1: ").arg(language);
-        QVERIFY2(namelessStops(*h.window).isEmpty(),
-                 qPrintable(where + namelessStops(*h.window).join(' ')));
+        QString nameless = namelessIn(*h.window, where);
+        QVERIFY2(nameless.isEmpty(), qPrintable(nameless));
 
+        // The lighting panel open, its controls the window's too: each effect shows others.
+        panelSwitch->click();
+        QTRY_VERIFY(effects->isVisible());
+        for (int effect = 0; effect < effects->count(); ++effect) {
+            effects->setCurrentIndex(effect);
+            nameless = namelessIn(*h.window, where + effects->currentText() + ": ");
+            QVERIFY2(nameless.isEmpty(), qPrintable(nameless));
+        }
         panelSwitch->click();  // closed: a key opens the editor again
+        QVERIFY(!effects->isVisible());
+
         h.window->controls().keys().button(kA)->click();
         auto* editor = h.window->findChild<Tessera_DlgComposite*>();
         QVERIFY(editor && editor->isVisible());
         for (const int page : {composite::kPageKey, composite::kPageMacro, composite::kPageMedia,
                                composite::kPageFunction}) {
             editor->button(page)->click();
-            QVERIFY2(namelessStops(*editor).isEmpty(),
-                     qPrintable(where + namelessStops(*editor).join(' ')));
+            nameless = namelessIn(*editor, where);
+            QVERIFY2(nameless.isEmpty(), qPrintable(nameless));
         }
         editor->reject();
 
-        auto* profiles = h.window->findChild<CTessera_DlgProfile*>();
-        QVERIFY(profiles);
-        QStringList profileNameless{QStringLiteral("not opened")};
-        QTimer::singleShot(0, profiles, [&] {
+        const bool opened = whileProfileManagerOpen(*h.window, [&](CTessera_DlgProfile& profiles) {
             // Every page of it: the list and the pages added beside it.
-            profileNameless.clear();
-            const int pages = profiles->pageTabs() ? profiles->pageTabs()->count() : 1;
+            const int pages = profiles.pageTabs() ? profiles.pageTabs()->count() : 1;
             for (int page = 0; page < pages; ++page) {
-                profiles->showPage(page);
-                profileNameless << namelessStops(*profiles);
+                profiles.showPage(page);
+                nameless += namelessIn(profiles, where);
             }
-            profiles->showPage(0);
-            profiles->reject();
+            profiles.showPage(0);
         });
-        h.window->onCommand(control::kProfiles);  // returns when the modal dialog has closed
-        QVERIFY2(profileNameless.isEmpty(), qPrintable(where + profileNameless.join(' ')));
-        panelSwitch->click();
+        QVERIFY(opened);
+        QVERIFY2(nameless.isEmpty(), qPrintable(nameless));
+
+        h.window->openAbout();
+        QVERIFY(h.window->aboutDialog());
+        nameless = namelessIn(*h.window->aboutDialog(), where);
+        QVERIFY2(nameless.isEmpty(), qPrintable(nameless));
+        h.window->aboutDialog()->reject();
+        QTRY_VERIFY(!h.window->aboutDialog());
     }
+}
+
+void TestAccessibility::tabGoesAsTheEyeReads_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("state");  // the effect chosen, or the page shown
+    QTest::addColumn<QStringList>("order");
+    auto row = [](const char* name, const char* window, const QString& state,
+                  const QStringList& order) {
+        QTest::newRow(name) << QString::fromLatin1(window) << state << order;
+    };
+    // The main window: the title bar, the profile row, the keys; below them the lighting panel
+    // on the left, then the right side and the buttons along the bottom.
+    const QStringList top = {"control1121", "LUMERA_VER",  "control1139", "control1122",
+                             "control1123", "control1124", "control1135", "control1136",
+                             "control1137", "control1005", "control1007", "control1130",
+                             "control1131", "keys",        "control1167"};
+    const QStringList rgb = {"control1208", "control1209", "control1210"};
+    const QStringList right = {"control1147", "control1138", "control1219", "control1220",
+                               "control1221", "control1",    "control2"};
+    // The panel open: the effect's controls, then the RGB fields at the bottom.
+    auto lit = [&](const QStringList& effectControls) {
+        return top + QStringList{"control1146", "control1178"} + effectControls + rgb + right;
+    };
+    row("main window", "main", {}, top + right);
+    row("lighting: Wave", "main", "Wave",
+        lit({"control1179", "control1149", "control1150", "control1156"}));
+    row("lighting: Ripple", "main", "Ripple", lit({"control1175"}));
+    row("lighting: Four colors", "main", "Four colors",
+        lit({"control1194", "control1195", "control1196", "control1197"}));
+    row("lighting: Custom", "main", "Custom", lit({"control1164", "control1165", "control1198"}));
+    // The key editor: the pages on the left, the page's controls, the bottom row, and round to
+    // the on-screen keyboard at the top.
+    const QStringList pages = {"control1028", "control1029", "control1030", "control1031",
+                               "control1032"};
+    const QStringList bottom = {"control1", "control2", "control1132"};
+    row("key editor: key", "editor", QString::number(composite::kPageKey),
+        pages + QStringList{"control1185", "control1127", "control1186"} + bottom);
+    row("key editor: macro", "editor", QString::number(composite::kPageMacro),
+        pages +
+            QStringList{"control1126", "control1017", "control1019", "control1027", "control1125",
+                        "control1015"} +
+            bottom);
+    row("key editor: media", "editor", QString::number(composite::kPageMedia),
+        pages + QStringList{"control1128", "control1015"} + bottom);
+    row("key editor: function", "editor", QString::number(composite::kPageFunction),
+        pages + QStringList{"control1129", "control1015"} + bottom);
+    // The profile manager: its page tabs, the page, OK and Cancel.
+    row("profile manager: list", "profiles", "0",
+        {"profilePages", "control1007", "control1010", "control1008", "control1011", "control1",
+         "control2"});
+    row("profile manager: rules", "profiles", "1",
+        {"profilePages", "rulesPause", "rulesFallback", "rulesTable", "rulesNewPattern", "Add",
+         "Open now…", "Up", "Down", "Remove", "rulesInstallHelper", "control1", "control2"});
+    row("profile manager: history", "profiles", "2",
+        {"profilePages", "historyEntries", "historySave", "historyLoad", "control1", "control2"});
+    row("About", "about", {}, {"control1124", "OK"});
+}
+
+void TestAccessibility::tabGoesAsTheEyeReads() {
+    QFETCH(QString, window);
+    QFETCH(QString, state);
+    QFETCH(QStringList, order);
+    WindowSession s;
+    QVERIFY(s.show(true));
+    MainWindowHarness& h = s.h;
+    auto first = [&](const QWidget& in) {
+        return in.findChild<QWidget*>(order.front(), Qt::FindDirectChildrenOnly);
+    };
+    QStringList visited;
+    if (window == QLatin1String("main")) {
+        if (!state.isEmpty()) {
+            panelSwitchOf(*h.window)->click();
+            QComboBox* effects = effectListOf(*h.window);
+            QTRY_VERIFY(effects->isVisible());
+            QVERIFY(effects->findText(state) >= 0);
+            effects->setCurrentIndex(effects->findText(state));
+        }
+        const std::vector<CPngButton*>& keys = h.window->controls().keys().readingOrder();
+        visited = tabCycle(*first(*h.window), QList<CPngButton*>(keys.begin(), keys.end()));
+    } else if (window == QLatin1String("editor")) {
+        h.window->controls().keys().button(kA)->click();
+        auto* editor = h.window->findChild<Tessera_DlgComposite*>();
+        QVERIFY(editor && editor->isVisible());
+        editor->button(state.toInt())->click();
+        visited = tabCycle(*first(*editor));
+        editor->reject();
+    } else if (window == QLatin1String("profiles")) {
+        QVERIFY(whileProfileManagerOpen(*h.window, [&](CTessera_DlgProfile& profiles) {
+            profiles.showPage(state.toInt());
+            visited = tabCycle(*first(profiles));
+        }));
+    } else {
+        h.window->openAbout();
+        QVERIFY(h.window->aboutDialog());
+        visited = tabCycle(*first(*h.window->aboutDialog()));
+    }
+    QCOMPARE(visited, order);
 }
 
 void TestAccessibility::ctrlTabTurnsTheEditorsPages() {
@@ -298,19 +468,15 @@ void TestAccessibility::ctrlTabTurnsTheEditorsPages() {
 }
 
 void TestAccessibility::lightingEffectChosenFromTheKeyboard() {
-    IsolatedEnvironment env;
-    VkbdProcess vkbd(env.root());
-    MainWindowHarness h;
-    QVERIFY(h.start(true).ok);
-    QVERIFY(showActive(*h.window));
+    WindowSession s;
+    QVERIFY(s.show());
+    MainWindowHarness& h = s.h;
     // Tab reaches the panel's switch from the first key, and Space opens the panel.
-    auto* panelSwitch = h.window->findChild<QAbstractButton*>(
-        QStringLiteral("control%1").arg(control::kPanelSwitch));
+    QAbstractButton* panelSwitch = panelSwitchOf(*h.window);
     for (int i = 0; i < 200 && QApplication::focusWidget() != panelSwitch; ++i) press(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), panelSwitch);
     press(Qt::Key_Space);
-    auto* effects =
-        h.window->findChild<QComboBox*>(QStringLiteral("control%1").arg(control::kEffectList));
+    QComboBox* effects = effectListOf(*h.window);
     QVERIFY(effects && effects->isVisible());
     // Tab reaches the effect list; F4 opens it, Down and Return choose the next effect.
     for (int i = 0; i < 200 && QApplication::focusWidget() != effects; ++i) press(Qt::Key_Tab);

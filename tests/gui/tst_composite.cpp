@@ -70,6 +70,9 @@ struct EditorFixture {
         dialog->openFor(EditorTarget{slot, control, false, kProfile, defaultLayer});
     }
     void openMacros() { dialog->openFor(EditorTarget{kSlotG9, kButtonG9, true, kProfile, {}}); }
+    // Recording with its pauses and one macro of two actions, the editor opened (on the macros
+    // or on key A) and active, so that its shortcuts reach it.
+    bool openActiveWithAMacro(bool onMacros);
     void click(int id) { dialog->button(id)->click(); }
 
     // A key event as the desktop delivers it to the focused widget of the editor.
@@ -133,6 +136,27 @@ MacroRecord macroOf(std::uint16_t number, std::u16string name, std::size_t actio
         m.actions.push_back({10, 0x01E, static_cast<std::uint16_t>(i % 2)});
     }
     return m;
+}
+
+// The action list's cell editor at `row`, `column`, opened as a double click opens it;
+// nullptr when the cell takes no editing.
+QWidget* openCellEditor(QTableView& view, int row, int column) {
+    const QModelIndex cell = view.model()->index(row, column);
+    view.edit(cell);
+    return view.indexWidget(cell);
+}
+
+// The cell editor's value taken and the editor closed, as when the focus moves on.
+void closeCellEditor(QTableView& view, QWidget* editor) {
+    emit view.itemDelegate()->commitData(editor);
+    emit view.itemDelegate()->closeEditor(editor);
+}
+
+bool EditorFixture::openActiveWithAMacro(bool onMacros) {
+    app->settings.setString("PROFILES", text("MACRO_ACTION_RECORD_DELAY").toStdString(), "1");
+    working().macros = {macroOf(1, u"one", 2)};
+    onMacros ? openMacros() : openKey();
+    return QTest::qWaitForWindowActive(dialog.get());
 }
 
 }  // namespace
@@ -322,16 +346,13 @@ void TestComposite::inPlaceEditsKeepTheirLimits() {
     f.openMacros();
     QTableView* view = f.dialog->actionView();
     auto edit = [&](int row, int column, const QVariant& value) {
-        const QModelIndex index = view->model()->index(row, column);
-        view->edit(index);
-        QWidget* editor = view->indexWidget(index);
+        QWidget* editor = openCellEditor(*view, row, column);
         if (!editor) return false;
         if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setText(value.toString());
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
             combo->setCurrentIndex(combo->findData(value));
         }
-        emit view->itemDelegate()->commitData(editor);
-        emit view->itemDelegate()->closeEditor(editor);
+        closeCellEditor(*view, editor);
         return true;
     };
     QVERIFY(edit(0, ActionListModel::DelayColumn, QStringLiteral("125")));
@@ -440,9 +461,7 @@ void TestComposite::typingADelayStopsTheRecording() {
     f.click(kRecord);
     QVERIFY(f.dialog->model().recording());
     QTableView* view = f.dialog->actionView();
-    const QModelIndex delay = view->model()->index(0, ActionListModel::DelayColumn);
-    view->edit(delay);
-    auto* cell = qobject_cast<QLineEdit*>(view->indexWidget(delay));
+    auto* cell = qobject_cast<QLineEdit*>(openCellEditor(*view, 0, ActionListModel::DelayColumn));
     QVERIFY(cell);
     QVERIFY(!f.dialog->model().recording());
     QCOMPARE(f.dialog->button(kRecord)->text(), f.text("A_RECORD"));
@@ -451,8 +470,7 @@ void TestComposite::typingADelayStopsTheRecording() {
     f.type(cell, 6 + 8, Qt::Key_5, "5");
     f.type(cell, 11 + 8, Qt::Key_0, "0");
     QCOMPARE(cell->text(), QStringLiteral("250"));
-    emit view->itemDelegate()->commitData(cell);
-    emit view->itemDelegate()->closeEditor(cell);
+    closeCellEditor(*view, cell);
     QCOMPARE(f.actions().size(), 2u);
     QCOMPARE(f.actions()[0].delay, 250u);
 }
@@ -465,10 +483,7 @@ void TestComposite::undoAndRedoStepThroughEdits() {
     }
     EditorFixture f;
     QVERIFY(f.ok);
-    f.app->settings.setString("PROFILES", f.text("MACRO_ACTION_RECORD_DELAY").toStdString(), "1");
-    f.working().macros = {macroOf(1, u"one", 2)};
-    f.openKey();
-    QVERIFY(QTest::qWaitForWindowActive(f.dialog.get()));
+    QVERIFY(f.openActiveWithAMacro(false));
     auto state = [&] { return editState(f.dialog->model()); };
     const EditState start = state();
     // Nothing to undo: the Ctrl pressed for the shortcut is not taken as A's function.
@@ -526,10 +541,7 @@ void TestComposite::undoWhileRecordingTakesTheRecordingBack() {
     }
     EditorFixture f;
     QVERIFY(f.ok);
-    f.app->settings.setString("PROFILES", f.text("MACRO_ACTION_RECORD_DELAY").toStdString(), "1");
-    f.working().macros = {macroOf(1, u"one", 2)};
-    f.openMacros();
-    QVERIFY(QTest::qWaitForWindowActive(f.dialog.get()));
+    QVERIFY(f.openActiveWithAMacro(true));
     const std::vector<MacroAction> before = f.actions();
     f.now = 1000;
     f.click(kRecord);
@@ -557,14 +569,12 @@ void TestComposite::keyCellOfAMouseOrMediaActionKeepsIt() {
     f.openMacros();
     QTableView* view = f.dialog->actionView();
     for (int row = 0; row < 2; ++row) {
-        const QModelIndex cell = view->model()->index(row, ActionListModel::KeyColumn);
-        view->edit(cell);
-        auto* keys = qobject_cast<QComboBox*>(view->indexWidget(cell));
+        auto* keys =
+            qobject_cast<QComboBox*>(openCellEditor(*view, row, ActionListModel::KeyColumn));
         QVERIFY(keys);
-        QCOMPARE(keys->currentText(), cell.data().toString());
-        // Focus moves on: the view commits the editor and closes it.
-        emit view->itemDelegate()->commitData(keys);
-        emit view->itemDelegate()->closeEditor(keys);
+        QCOMPARE(keys->currentText(),
+                 view->model()->index(row, ActionListModel::KeyColumn).data().toString());
+        closeCellEditor(*view, keys);
     }
     QCOMPARE(f.actions(), macro.actions);
     QVERIFY(!f.dialog->button(kApply)->isEnabled());

@@ -8,6 +8,7 @@
 
 #include "TesseraVersion.h"
 #include "core/lang/LanguageTables.h"
+#include "gui/mainwindow/AccessibleNames.h"
 #include "gui/mainwindow/ExternalOpener.h"
 
 namespace tessera {
@@ -16,6 +17,7 @@ CAboutDlg::CAboutDlg(const LanguageTables& lang, const QString& link,
                      std::function<void()> openHelp, const QIcon& icon, QWidget* parent)
     : QDialog(parent), lang_(lang), openHelp_(std::move(openHelp)) {
     setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("CAboutDlg"));
     setWindowIcon(icon);
     auto* picture = new QLabel(this);
     picture->setPixmap(icon.pixmap(32, 32));
@@ -31,6 +33,7 @@ CAboutDlg::CAboutDlg(const LanguageTables& lang, const QString& link,
     link_->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(link.toHtmlEscaped()));
     link_->setTextFormat(Qt::RichText);
     link_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    link_->setAccessibleDescription(link);  // the name says what it is, this where it leads
     connect(link_, &QLabel::linkActivated, this,
             [this](const QString& target) { ExternalOpener::openWebAddress(this, target, lang_); });
     ok_ = new QPushButton(this);
@@ -56,6 +59,7 @@ void CAboutDlg::applyLanguage(int index) {
     intro_->setText(text("GUANYU_JIESHAO"));
     copyright_->setText(text("GUANYU_BANQUAN"));
     ok_->setText(text("LANG_ABOUT_OK"));
+    applyAccessibleNames(*this, lang_, index);
 }
 
 void CAboutDlg::keyPressEvent(QKeyEvent* event) {

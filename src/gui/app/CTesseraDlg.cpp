@@ -43,6 +43,7 @@
 #include "gui/mainwindow/MainWindowEvents.h"
 #include "gui/mainwindow/MainWindowKeyboard.h"
 #include "gui/mainwindow/MainWindowParts.h"
+#include "gui/mainwindow/MainWindowTabOrder.h"
 #include "gui/mainwindow/MessageBoxPrompter.h"
 #include "gui/mainwindow/MessageBoxes.h"
 #include "gui/mainwindow/PrivateMessages.h"
@@ -152,6 +153,7 @@ StartResult CTesseraDlg::initDialog() {
         MainWindowContext{app_, *link_, *runner_, *prompter_, *profileContext_, *assignments_,
                           *profiles_, lighting_, colours_, *controls_, images_, *events_, *this});
     createParts();
+    applyMainWindowTabOrder(*this, controls_->keys());
 
     // The consumer-code and configuration requests.
     port_ = std::make_unique<WindowPortBridge>(*this);

@@ -71,6 +71,7 @@ AppRulesPage::AppRulesPage(AppRulesPart& part, AppServices& app, QWidget* parent
     table_->setObjectName(QStringLiteral("rulesTable"));
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setTabKeyNavigation(false);  // Tab leaves the table; the arrows move within it
     table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
     table_->verticalHeader()->hide();

@@ -31,6 +31,7 @@
 #include "gui/widgets/CPngButton.h"
 #include "gui/widgets/DialogShortcuts.h"
 #include "gui/widgets/ImageButtonPlacement.h"
+#include "gui/widgets/TabOrder.h"
 
 namespace tessera {
 
@@ -276,6 +277,7 @@ void Tessera_DlgComposite::placeControls() {
         this));
     actions_->setSelectionBehavior(QAbstractItemView::SelectRows);
     actions_->setSelectionMode(QAbstractItemView::SingleSelection);
+    actions_->setTabKeyNavigation(false);  // Tab leaves the list; the arrows move within it
     actions_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     actions_->horizontalHeader()->hide();
     actions_->verticalHeader()->hide();
@@ -330,6 +332,20 @@ void Tessera_DlgComposite::placeControls() {
         model_.setFunctionItem(row);
         refresh();
     });
+
+    // Tab as the eye reads: the pages and Reset on the left, each page's controls top to bottom
+    // (the macro page's buttons right of its list), the buttons along the bottom, and round to
+    // the on-screen keyboard at the top.
+    std::vector<QWidget*> order;
+    for (const int id :
+         {kPageKey,      kPageMacro,    kPageMedia,   kPageFunction,    kClear,     kKeyboardMode,
+          kKeyField,     kMouseMode,    kMouseList,   kMacroList,       kAddMacro,  kDeleteMacro,
+          kActionList,   kRecord,       kMoveTop,     kMoveUp,          kMoveDown,  kMoveBottom,
+          kDeleteAction, kClearActions, kRecordDelay, kRepeatCount,     kMediaList, kFunctionList,
+          kApply,        kOk,           kCancel,      kOnScreenKeyboard}) {
+        order.push_back(controls_.at(id));
+    }
+    chainTabOrder(order);
 }
 
 QString Tessera_DlgComposite::text(const char* key) const {

@@ -18,6 +18,7 @@ struct AccessibleText {
     std::string_view control;  // the control's object name
     Section section;
     std::string_view key;
+    std::string_view descriptionKey = {};  // from the text section, where a name is not enough
 };
 
 // The main window's own controls and the lighting panel's; the key buttons name themselves.
@@ -50,8 +51,13 @@ constexpr AccessibleText kTexts[] = {
     {kMain, "control1175", Section::Light, "DC"},
     {kMain, "control1160", Section::Light, "Color"},
     {kMain, "control1162", Section::Light, "JColor"},
-    {kMain, "control1164", Section::Light, "Tool"},
-    {kMain, "control1165", Section::Light, "Tool"},
+    {kMain, "control1164", Section::Light, "Tool", "ACCESS_TOOL_PAINT"},
+    {kMain, "control1165", Section::Light, "Tool", "ACCESS_TOOL_BASE"},
+    {kMain, "control1194", Section::Text, "ACCESS_SWATCH_RED"},
+    {kMain, "control1195", Section::Text, "ACCESS_SWATCH_YELLOW"},
+    {kMain, "control1196", Section::Text, "ACCESS_SWATCH_GREEN"},
+    {kMain, "control1197", Section::Text, "ACCESS_SWATCH_BLUE"},
+    {kMain, "control1198", Section::Text, "MENU_USER_MODES", "ACCESS_USER_MODE_HINT"},
     {kMain, "control1208", Section::Text, "ACCESS_RED"},
     {kMain, "control1209", Section::Text, "ACCESS_GREEN"},
     {kMain, "control1210", Section::Text, "ACCESS_BLUE"},
@@ -72,6 +78,7 @@ constexpr AccessibleText kTexts[] = {
     {"CTessera_DlgProfile", "rulesTable", Section::Text, "RULES_TAB"},
     {"CTessera_DlgProfile", "rulesNewPattern", Section::Text, "RULES_NEW_HINT"},
     {"CTessera_DlgProfile", "historyEntries", Section::Text, "HISTORY_LIST"},
+    {"CAboutDlg", "control1124", Section::Text, "ACCESS_LINK"},
 };
 
 // The main window's lights that only show a state and still take clicks (which do nothing).
@@ -99,6 +106,10 @@ void applyAccessibleNames(QWidget& window, const LanguageTables& lang, int index
                                           ? lang.lightText(text.key, index)
                                           : lang.text(text.key, index);
             control->setAccessibleName(QString::fromStdString(words));
+            if (!text.descriptionKey.empty()) {
+                control->setAccessibleDescription(
+                    QString::fromStdString(lang.text(text.descriptionKey, index)));
+            }
         }
     }
 }

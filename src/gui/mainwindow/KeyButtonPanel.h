@@ -49,6 +49,8 @@ class KeyButtonPanel : public QObject {
     CPngButton* button(int controlId) const;
     // The key at the top left, where the focus starts.
     CPngButton* firstKey() const;
+    // Every key in Tab order: row by row from the top, each row left to right.
+    const std::vector<CPngButton*>& readingOrder() const { return readingOrder_; }
     // The nearest shown key from `from` in the direction of an arrow key (Qt::Key_Left,
     // _Right, _Up, _Down), judged by the keys' places; nullptr when there is none that way.
     CPngButton* neighbour(const CPngButton& from, int arrowKey) const;

@@ -22,6 +22,7 @@
 #include "gui/mainwindow/UiThread.h"
 #include "gui/widgets/CPngButton.h"
 #include "gui/widgets/ImageButtonPlacement.h"
+#include "gui/widgets/TabOrder.h"
 
 namespace tessera {
 namespace {
@@ -161,6 +162,7 @@ void CTessera_DlgProfile::createControls() {
     placeControl(*list_, ini(), QStringLiteral("PROGRAM_LIST"));
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setTabKeyNavigation(false);  // Tab leaves the list; the arrows move within it
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setShowGrid(true);
     list_->verticalHeader()->hide();
@@ -177,6 +179,7 @@ void CTessera_DlgProfile::createControls() {
         "QTableWidget::indicator:checked { background: #36d6c3; border-color: #5cebd9; }"));
     connect(list_, &QTableWidget::itemChanged, this, &CTessera_DlgProfile::onItemChanged);
     if (!pages_.empty()) createPageTabs();
+    orderTabs();
 }
 
 void CTessera_DlgProfile::addPage(const char* captionKey, QWidget* page) {
@@ -190,6 +193,7 @@ void CTessera_DlgProfile::addPage(const char* captionKey, QWidget* page) {
             pageTabs_->addTab(text(captionKey));
             placePages();
         }
+        orderTabs();
     }
 }
 
@@ -220,6 +224,15 @@ void CTessera_DlgProfile::placePages() {
     for (const auto& [key, page] : pages_) {
         page->setGeometry(QRect(listArea.topLeft(), QPoint(listArea.right(), rowArea.bottom())));
     }
+}
+
+void CTessera_DlgProfile::orderTabs() {
+    std::vector<QWidget*> order{pageTabs_, list_};
+    for (const int id : {kAdd, kLoad, kDelete, kApply}) order.push_back(button(id));
+    for (const auto& [key, page] : pages_) order.push_back(page);
+    order.push_back(button(kOk));
+    order.push_back(button(kCancel));
+    chainTabOrder(order);
 }
 
 void CTessera_DlgProfile::showPage(int index) {

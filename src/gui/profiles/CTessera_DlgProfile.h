@@ -102,6 +102,9 @@ class CTessera_DlgProfile : public CBaseDialog {
     void createPageTabs();
     // The tabs right of the title, each page in the place of the list and its buttons.
     void placePages();
+    // Tab as the eye reads: the page tabs, the shown page (the list and the buttons below it),
+    // then OK and Cancel.
+    void orderTabs();
     void applyLanguage();
     void appendRow(const ProfileListRow& row);
     void setApplyEnabled(bool enabled);
