@@ -306,13 +306,15 @@ void KeyboardService::execute(const Call& call) {
         return;
     }
     const std::string command = commandWordOf(call.steps.front());
-    // After a switch or a lighting change the window reads no key map nor macro: it follows
-    // right after the answer (its lighting panel reads the lighting, or turns to the new
-    // profile as its button does), and a next call queues behind that. Other changes are read
-    // again before the answer: the caller's next step, on the bus or not, never meets that
-    // reading. The properties follow before the answer either way.
-    const bool followsAfterAnswer =
-        command == "profile" || command == "lighting" || command == "report-rate";
+    // After a switch or a lighting change (a user mode or a painted key included) the window
+    // reads no key map nor macro: it follows right after the answer (its lighting panel reads
+    // the lighting, or turns to the new profile as its button does), and a next call queues
+    // behind that. Other changes are read again before the answer: the caller's next step, on
+    // the bus or not, never meets that reading. The properties follow before the answer
+    // either way.
+    const bool followsAfterAnswer = command == "profile" || command == "lighting" ||
+                                    command == "report-rate" || command == "user-mode" ||
+                                    command == "paint";
     if (!followsAfterAnswer) window_.dispatch(msg::kProfile, msg::kProfileTag, 0);
     refresh();
     announceChange(command, profile);
@@ -369,7 +371,7 @@ void KeyboardService::followInWindow(const std::string& command) {
         return;
     }
     const QScopedValueRollback<bool> own(showingOwnChange_, true);
-    window_.showLightingChangedHere();
+    window_.showLightingChangedHere(command == "user-mode" || command == "paint");
 }
 
 void KeyboardService::announceChange(const std::string& command, int profile) {
