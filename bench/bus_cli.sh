@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # tessera-cli through the running program (the session bus) against opening the keyboard
 # itself (--direct), with hyperfine, vkbd at 1 ms a report; then the round trip of a property
-# read (median and 99th percentile over many reads). Runs in a session bus of its own.
-#   bench/bus_cli.sh [build-folder]          RUNS=50 READS=5000
+# read (median and 99th percentile over many reads); last, the time from `vkbd ctl plug` to the
+# first call through the bus that succeeds, the calls made back to back (at 1 ms a report and
+# at 50 ms). Runs in a session bus of its own.
+#   bench/bus_cli.sh [build-folder]          RUNS=50 READS=5000 PLUGS=10
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ -z "${TESSERA_BENCH_BUS:-}" ]; then
@@ -11,6 +13,7 @@ fi
 bin=$(realpath "${1:-build}/bin")
 runs=${RUNS:-50}
 reads=${READS:-5000}
+plugs=${PLUGS:-10}
 work=$(mktemp -d /tmp/tessera-bus-XXXXXX)
 program=""
 cleanup() {
@@ -59,3 +62,26 @@ p99 = times[int(len(times) * 0.99) - 1]
 print(f"property read round trip over {reads} reads: median {statistics.median(times) / 1000:.0f} us,"
       f" 99th percentile {p99 / 1000:.0f} us")
 PY
+
+# From the plug to the first answer from the keyboard, `tessera-cli info` made back to back.
+connected() {
+    busctl --user get-property org.tessera.Tessera1 /org/tessera/Tessera1 \
+        org.tessera.Tessera1.Keyboard Connected
+}
+for latency in 1:1 32:50; do  # vkbd takes hex: 1 ms and 50 ms a report
+    "$bin/vkbd" ctl latency "${latency%%:*}" >/dev/null
+    times=()
+    for _ in $(seq "$plugs"); do
+        "$bin/vkbd" ctl unplug >/dev/null
+        until [ "$(connected)" = "b false" ]; do sleep 0.05; done
+        start=$(date +%s%N)
+        "$bin/vkbd" ctl plug >/dev/null
+        calls=1
+        until "$cli" info >/dev/null 2>&1; do calls=$((calls + 1)); done
+        times+=("$(( ($(date +%s%N) - start) / 1000000 )) $calls")
+    done
+    printf '%s\n' "${times[@]}" | sort -n | awk -v latency="${latency##*:}" '
+        { ms[NR] = $1; calls[NR] = $2 }
+        END { printf "plug to the first answer, vkbd latency %s ms: median %d ms (%d calls), min %d ms, max %d ms over %d plugs\n",
+                     latency, ms[int((NR + 1) / 2)], calls[int((NR + 1) / 2)], ms[1], ms[NR], NR }'
+done

@@ -8,6 +8,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusPendingCall>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -144,6 +145,8 @@ class TestDbus : public QObject {
     void badArgumentsSendNothing();
     void callAtTheStartFindsTheKeyboardRead();
     void keyboardEventsAreSignalled();
+    void callsRightAfterAPlugAreAnsweredOnceTheKeyboardIsBack();
+    void keyboardsOwnSwitchDuringACallIsFollowed();
     void monitorPrintsTheKeyboardsOwnSwitch();
     void focusedApplicationSwitchesByTheRules();
     void toolGivesTheSameOutputThroughTheProgram_data();
@@ -167,11 +170,13 @@ void TestDbus::methodsChangeTheKeyboard_data() {
     // own, for the history entry it keeps or for a capture; -1 for calls after which the
     // window reads the key maps again.
     QTest::addColumn<int>("keyMapReads");
+    // Profile 0's lighting set through the bus before the call (none when empty).
+    QTest::addColumn<QVariantMap>("lightingFirst");
 
     QTest::newRow("SetActiveProfile")
         << "SetActiveProfile" << QVariantList{2} << int(Command::WriteInfo)
         << QStringList{"profile"} << QStringList{"active-profile: 2"} << "ActiveProfileChanged 2"
-        << 0;
+        << 0 << QVariantMap{};
     QTest::newRow("SetLighting") << "SetLighting"
                                  << QVariantList{1, QVariantMap{{"brightness", 1},
                                                                 {"color", "00ff00"},
@@ -179,24 +184,29 @@ void TestDbus::methodsChangeTheKeyboard_data() {
                                  << int(Command::WriteParam)
                                  << QStringList{"--profile", "1", "lighting"}
                                  << QStringList{"brightness: 1", "color: 00ff00", "direction: left"}
-                                 << "LightingChanged 1" << 21;
+                                 << "LightingChanged 1" << 21 << QVariantMap{};
     QTest::newRow("SetReportRate")
         << "SetReportRate" << QVariantList{0, 2} << int(Command::WriteParam)
-        << QStringList{"lighting"} << QStringList{"report-rate: 2"} << "LightingChanged 0" << 21;
+        << QStringList{"lighting"} << QStringList{"report-rate: 2"} << "LightingChanged 0" << 21
+        << QVariantMap{};
     QTest::newRow("LoadUserMode") << "LoadUserMode" << QVariantList{2, 3}
                                   << int(Command::WriteColors) << QStringList{} << QStringList{}
-                                  << "LightingChanged 2" << -1;
+                                  << "LightingChanged 2" << 21 << QVariantMap{};
+    QTest::newRow("PaintKey") << "PaintKey" << QVariantList{0, "A", "ff0000"}
+                              << int(Command::WriteColors) << QStringList{} << QStringList{}
+                              << "LightingChanged 0" << 21 << QVariantMap{{"effect", 20}};
     QTest::newRow("AssignKey") << "AssignKey"
                                << QVariantList{0, "A", QStringList{"macro", "Combo", "4"}}
                                << int(Command::WriteKeymap) << QStringList{"profiles"}
                                << QStringList{"  A: macro 2 \"Combo\""} << "AssignmentsChanged 0"
-                               << -1;
+                               << -1 << QVariantMap{};
     QTest::newRow("RemoveMacro") << "RemoveMacro" << QVariantList{"Swap"}
                                  << int(Command::WriteMacro) << QStringList{"macros"}
-                                 << QStringList{"macros: 1 "} << "AssignmentsChanged 2" << -1;
+                                 << QStringList{"macros: 1 "} << "AssignmentsChanged 2" << -1
+                                 << QVariantMap{};
     QTest::newRow("Capture") << "Capture" << QVariantList{"@captured.tpf"}
                              << int(Command::ReadKeymap) << QStringList{"check", "@captured.tpf"}
-                             << QStringList{"valid"} << "" << 21;
+                             << QStringList{"valid"} << "" << 21 << QVariantMap{};
 }
 
 void TestDbus::methodsChangeTheKeyboard() {
@@ -207,9 +217,14 @@ void TestDbus::methodsChangeTheKeyboard() {
     QFETCH(QStringList, expected);
     QFETCH(QString, signal);
     QFETCH(int, keyMapReads);
+    QFETCH(QVariantMap, lightingFirst);
     Session s;
     QVERIFY(s.start());
     QVERIFY(s.seedMacros());
+    if (!lightingFirst.isEmpty()) {
+        QCOMPARE(call(QStringLiteral("SetLighting"), {0, lightingFirst}).type(),
+                 QDBusMessage::ReplyMessage);
+    }
     const auto place = [&s](QVariant v) {
         const QString text = v.toString();
         return text.startsWith('@') ? QVariant(s.file(qPrintable(text.mid(1)))) : v;
@@ -369,6 +384,59 @@ void TestDbus::keyboardEventsAreSignalled() {
     QCOMPARE(s.vkbd->ctl({"consumer", "0401"}).exitCode, 0);
     QTRY_VERIFY2(log.lines.contains("ActiveProfileChanged 1"), qPrintable(log.lines.join(',')));
     QCOMPARE(busProperty(QStringLiteral("ActiveProfile")).toInt(), 1);
+}
+
+void TestDbus::callsRightAfterAPlugAreAnsweredOnceTheKeyboardIsBack() {
+    Session s;
+    QVERIFY(s.start());
+    QCOMPARE(s.vkbd->ctl({"latency", "32"}).exitCode, 0);  // hex: 50 ms a report
+    QCOMPARE(s.vkbd->ctl({"unplug"}).exitCode, 0);
+    QTRY_VERIFY(!busProperty(QStringLiteral("Connected")).toBool());
+    s.vkbd->clearTrace();
+    QCOMPARE(s.vkbd->ctl({"plug"}).exitCode, 0);
+    // Calls back to back, as a script makes them, without waiting for the program. Those made
+    // before it has begun reading the keyboard's key maps again may find no keyboard; from
+    // then on a call waits for that reading and is answered from the keyboard.
+    const QStringList commands[] = {{"info"}, {"profile"}, {"--profile", "1", "lighting"}};
+    bool answered = false;
+    for (int i = 0; !answered && i < 2000; ++i) {
+        const bool reading = hasRequest(s.vkbd->trace(), Command::ReadKeymap);
+        const CtlResult result = cli(commands[i % 3]);
+        const QByteArray what = commands[i % 3].join(' ').toUtf8() + ": " + result.output.c_str();
+        answered = result.exitCode == 0;
+        if (answered) continue;
+        QVERIFY2(
+            result.exitCode == 1 && result.output.find("no keyboard found") != std::string::npos,
+            what.constData());
+        QVERIFY2(!reading, what.constData());
+    }
+    QVERIFY(answered);
+    QVERIFY(s.program.running());
+}
+
+void TestDbus::keyboardsOwnSwitchDuringACallIsFollowed() {
+    Session s;
+    QVERIFY(s.start());
+    QCOMPARE(s.vkbd->ctl({"latency", "32"}).exitCode, 0);  // hex: 50 ms a report
+    SignalLog log;
+    s.vkbd->clearTrace();
+    // A call that reads every key map: a while at this pace.
+    QDBusMessage capture =
+        QDBusMessage::createMethodCall(kName, kPath, kInterface, QStringLiteral("Capture"));
+    capture << s.file("during.tpf");
+    QDBusPendingCall pending = bus().asyncCall(capture, 120000);
+    QVERIFY(s.vkbd->waitForTrace(
+        [](const std::vector<TraceLine>& lines) { return hasRequest(lines, Command::ReadKeymap); },
+        std::chrono::seconds(20)));
+    // Meanwhile the keyboard's own profile key: it reports a lighting change.
+    QCOMPARE(s.vkbd->ctl({"info", "active", "1"}).exitCode, 0);
+    QCOMPARE(s.vkbd->ctl({"consumer", "0401"}).exitCode, 0);
+    pending.waitForFinished();
+    QCOMPARE(pending.reply().type(), QDBusMessage::ReplyMessage);
+    QTRY_VERIFY2(log.lines.contains("ActiveProfileChanged 1"), qPrintable(log.lines.join(',')));
+    QCOMPARE(busProperty(QStringLiteral("ActiveProfile")).toInt(), 1);
+    const CtlResult profile = cli({"profile"});
+    QVERIFY2(profile.output.find("active-profile: 1") != std::string::npos, profile.output.c_str());
 }
 
 void TestDbus::monitorPrintsTheKeyboardsOwnSwitch() {
@@ -585,25 +653,24 @@ void TestDbus::hundredCallsWhileASlowKeyboardIsReloaded() {
         dumpBlock(s.vkbd->ctl({"dump", "default"}).output, "default layer");
     QCOMPARE(s.vkbd->ctl({"latency", "32"}).exitCode, 0);  // hex: 50 ms a report
     // One call after another, as scripts make them; twice in every twenty the keyboard is
-    // away, and the calls after it meet the program reading it again. Each call succeeds, or
-    // fails with the tool's message and changes nothing; what a call reports is what the
-    // keyboard then holds.
+    // away. After it is plugged in again, the call is repeated back to back while it finds no
+    // keyboard, without waiting for the program: once the program reads the keyboard's key
+    // maps again, a call waits for that and finds it. Each call succeeds, or fails with the
+    // tool's message and changes nothing; what a call reports is what the keyboard then holds.
     const char* const keys[] = {"B", "C", "D", "E", "F"};
     const KeyCode codes[] = {0x030, 0x02E, 0x020, 0x012, 0x021};
     const int positionOfA = positionOf(defaults, 0x01E);
     QVERIFY(positionOfA >= 0);
+    bool awaitingKeyboard = false;
+    int repeats = 0;
     for (int i = 0; i < 100; ++i) {
         if (i % 20 == 5) QCOMPARE(s.vkbd->ctl({"unplug"}).exitCode, 0);
-        if (i % 20 == 7) {
+        if (i % 20 == 7 && !awaitingKeyboard) {
             s.vkbd->clearTrace();
             QCOMPARE(s.vkbd->ctl({"plug"}).exitCode, 0);
-            // The calls that follow meet the program reading the keyboard's key maps again.
-            QVERIFY(s.vkbd->waitForTrace(
-                [](const std::vector<TraceLine>& lines) {
-                    return hasRequest(lines, Command::ReadKeymap);
-                },
-                std::chrono::seconds(60)));
+            awaitingKeyboard = true;
         }
+        const bool reading = awaitingKeyboard && hasRequest(s.vkbd->trace(), Command::ReadKeymap);
         const std::string before = s.vkbd->ctl({"dump", "all"}).output;
         const int profile = (i / 10 + i) % 3;
         const int brightness = (i / 3) % 5;
@@ -641,8 +708,14 @@ void TestDbus::hundredCallsWhileASlowKeyboardIsReloaded() {
             QVERIFY2(result.exitCode == 1 && result.output.rfind("tessera-cli: ", 0) == 0,
                      what.constData());
             for (int a = 0; a < 4; ++a) QVERIFY2(now[a] == expected[a], what.constData());
+            if (awaitingKeyboard && result.output.find("no keyboard found") != std::string::npos) {
+                QVERIFY2(!reading, what.constData());
+                QVERIFY(++repeats < 2000);
+                --i;  // the same call again
+            }
             continue;
         }
+        awaitingKeyboard = false;
         switch (kind) {
             case 0:
                 QVERIFY2(result.output.find("firmware: 0x0105\n") != std::string::npos,

@@ -521,16 +521,20 @@ bool CTesseraDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CTesseraDlg::handleProfileMessage() {
-    runner_->run([this] {
-        // A keyboard came, or another program (tessera-cli) changed it: its active profile
-        // is read afresh.
-        profiles_->followKeyboard();
-        const int active = app_.keyboard.activeProfileIndex;
-        if (active >= 0) app_.keyboard.selectedProfile = active;
-    });
-    emit events_->profileChanged();
-    // The lighting panel reads the keyboard's lighting itself, off the window's thread.
-    emit events_->keyboardArrived();
+    runner_->run(
+        [this] {
+            // A keyboard came, or another program (tessera-cli) changed it: its active profile
+            // is read afresh.
+            profiles_->followKeyboard();
+            const int active = app_.keyboard.activeProfileIndex;
+            if (active >= 0) app_.keyboard.selectedProfile = active;
+        },
+        [this] {
+            // Before the calls that waited for the reading: they find the keyboard back.
+            emit events_->profileChanged();
+            // The lighting panel reads the keyboard's lighting itself, off the window's thread.
+            emit events_->keyboardArrived();
+        });
 }
 
 void CTesseraDlg::showProfileSwitchedHere() {
@@ -543,25 +547,36 @@ void CTesseraDlg::showProfileSwitchedHere() {
     emit events_->profileButtonSwitched(active);
 }
 
-void CTesseraDlg::showLightingChangedHere() {
-    emit events_->lightingChangedOnKeyboard();
+void CTesseraDlg::showLightingChangedHere(bool userModes) {
+    if (userModes) {
+        emit events_->userModesChanged();
+    } else {
+        emit events_->lightingChangedOnKeyboard();
+    }
 }
 
 void CTesseraDlg::followKeyboardLighting() {
     if (exited_) return;
+    // The timer also fires inside a running transaction's event loop: the report is followed
+    // once that has ended, never dropped.
+    if (runner_->deferWhileBusy([this] { followKeyboardLighting(); })) return;
     bool switched = false;
-    runner_->run([&] {
-        // The keyboard's own profile keys report themselves as a lighting change.
-        switched = profiles_->followKeyboardSwitch();
-        if (switched) {
-            app_.keyboard.selectedProfile = std::max(0, app_.keyboard.activeProfileIndex.load());
-        }
-    });
-    if (switched) {
-        emit events_->profileChanged();
-        if (tray_) tray_->keyboardSwitchedProfile(app_.keyboard.activeProfileIndex);
-    }
-    emit events_->lightingChangedOnKeyboard();
+    runner_->run(
+        [&] {
+            // The keyboard's own profile keys report themselves as a lighting change.
+            switched = profiles_->followKeyboardSwitch();
+            if (switched) {
+                app_.keyboard.selectedProfile =
+                    std::max(0, app_.keyboard.activeProfileIndex.load());
+            }
+        },
+        [&] {
+            if (switched) {
+                emit events_->profileChanged();
+                if (tray_) tray_->keyboardSwitchedProfile(app_.keyboard.activeProfileIndex);
+            }
+            emit events_->lightingChangedOnKeyboard();
+        });
 }
 
 void CTesseraDlg::handleDeviceLost() {

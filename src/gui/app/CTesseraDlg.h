@@ -71,9 +71,10 @@ class CTesseraDlg : public CBaseDialog {
     // A command of this program (the session bus's) changed the keyboard: the window shows
     // it without reading again what it already holds. After a profile switch the key
     // buttons, the menus and the lighting panel turn to the active profile (as its button
-    // does); after a lighting change the panel reads the lighting again.
+    // does); after a lighting change the panel reads the lighting again, with the user modes
+    // when the change loaded one or painted a key (`userModes`).
     void showProfileSwitchedHere();
-    void showLightingChangedHere();
+    void showLightingChangedHere(bool userModes);
 
     // Calls from the device side (through WindowPortBridge), on the window's thread.
     void setTrayIcon(int iconId);

@@ -29,6 +29,8 @@ class LightingPanelPart : public MainWindowPart {
         });
         connect(&events, &MainWindowEvents::lightingChangedOnKeyboard, panel,
                 &LightingPanel::reread);
+        // Read as at an arrival: the lighting with the user modes, their page not sent again.
+        connect(&events, &MainWindowEvents::userModesChanged, panel, &LightingPanel::readOnArrival);
         connect(&events, &MainWindowEvents::profileButtonSwitched, panel,
                 &LightingPanel::turnToProfile);
         connect(&events, &MainWindowEvents::languageChanged, panel, [this, panel](int index) {

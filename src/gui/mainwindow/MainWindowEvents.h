@@ -23,6 +23,9 @@ class MainWindowEvents : public QObject {
     void keyboardArrived();
     // The keyboard changed its lighting by itself (its notification 0x0401).
     void lightingChangedOnKeyboard();
+    // A command of this program loaded a user lighting mode or painted a key: the user modes'
+    // files changed with the keyboard's colours.
+    void userModesChanged();
     // A Profile1..Profile3 button switched the keyboard to `profile`.
     void profileButtonSwitched(int profile);
     // A key button or G button was clicked (also while the lighting panel paints keys).

@@ -10,7 +10,7 @@ namespace tessera {
 
 TransactionRunner::TransactionRunner(QObject* parent) : QObject(parent) {}
 
-bool TransactionRunner::run(const std::function<void()>& work) {
+bool TransactionRunner::run(const std::function<void()>& work, const std::function<void()>& shown) {
     if (busy_) return false;
     busy_ = true;
     emit busyChanged(true);
@@ -23,6 +23,7 @@ bool TransactionRunner::run(const std::function<void()>& work) {
     });
     loop.exec();
     worker.join();
+    if (shown) shown();  // still busy: whatever it starts waits behind the queued steps
 
     busy_ = false;
     emit busyChanged(false);

@@ -3,8 +3,8 @@
 // run() returns once the work has ended, like a synchronous call, but the window's event
 // loop keeps running meanwhile (painting, timers, the busy animation); a second run() while
 // one is under way is refused. Steps that must not overlap a transaction (messages that
-// touch the working profile, the exit command) wait in a queue and run, in order, as soon
-// as it has ended.
+// touch the working profile, the exit command, the bus's calls) wait in a queue and run, in
+// order, as soon as it has ended and the window has shown what it found.
 
 #include <QObject>
 #include <deque>
@@ -20,8 +20,10 @@ class TransactionRunner : public QObject {
     explicit TransactionRunner(QObject* parent = nullptr);
 
     // Runs `work` off the window's thread and returns when it has ended; false (nothing run)
-    // while another transaction is under way. Call from the window's thread only.
-    bool run(const std::function<void()>& work);
+    // while another transaction is under way. Call from the window's thread only. `shown`
+    // runs on the window's thread once the work has ended, before the steps queued meanwhile:
+    // they meet what it showed (a keyboard that arrived), and what it starts queues behind them.
+    bool run(const std::function<void()>& work, const std::function<void()>& shown = {});
     // run() for a change the user makes to the keyboard (Apply, restore, keys to default):
     // the history keeps the state it replaces before its first write (KeyboardHistoryPart).
     bool runChange(const std::string& what, const std::function<void()>& work);

@@ -16,6 +16,7 @@
 #include "cli/bus/BusNames.h"
 #include "core/device/DeviceLink.h"
 #include "core/device/InfoBlock.h"
+#include "core/snapshot/SnapshotHistory.h"
 #include "gui/app/CTesseraDlg.h"
 #include "gui/apprules/AppRulesPart.h"
 #include "gui/mainwindow/AppServices.h"
@@ -44,15 +45,15 @@ std::string profileOption(int profile) {
     return "--profile=" + std::to_string(profile);
 }
 
-const QString kToolPrefix = QStringLiteral("tessera-cli: ");
-
 // The tool's messages without its name: the first line of a usage error (the usage lines
 // that follow are the tool's), every line of a failure.
 QString messageOf(const CommandOutcome& outcome) {
     QStringList lines;
-    for (QString line : QString::fromStdString(outcome.err).split('\n', Qt::SkipEmptyParts)) {
-        if (!line.startsWith(kToolPrefix)) continue;
-        lines << line.mid(kToolPrefix.size());
+    for (const QString& line :
+         QString::fromStdString(outcome.err).split('\n', Qt::SkipEmptyParts)) {
+        const std::optional<std::string> message = toolMessageOf(line.toStdString());
+        if (!message) continue;
+        lines << QString::fromStdString(*message);
         if (outcome.status == 2) break;
     }
     return lines.join('\n');
@@ -63,19 +64,18 @@ QStringList reportOf(const CommandOutcome& outcome) {
     QStringList lines = QString::fromStdString(outcome.out).split('\n', Qt::SkipEmptyParts);
     for (const QString& line :
          QString::fromStdString(outcome.err).split('\n', Qt::SkipEmptyParts)) {
-        if (!line.startsWith(kToolPrefix)) lines << line;
+        if (!toolMessageOf(line.toStdString())) lines << line;
     }
     return lines;
 }
 
-// `history list`'s lines ("N: note") as entries; none for its line of an empty history.
-QList<HistoryEntry> historyOf(const std::string& out) {
+// The kept states, newest first, numbered as `history list` numbers them.
+QList<HistoryEntry> keptStates() {
     QList<HistoryEntry> entries;
-    for (const QString& line : QString::fromStdString(out).split('\n', Qt::SkipEmptyParts)) {
-        const qsizetype colon = line.indexOf(QStringLiteral(": "));
-        bool number = false;
-        const int n = colon > 0 ? line.left(colon).toInt(&number) : 0;
-        if (number) entries.push_back({n, line.mid(colon + 2)});
+    const std::vector<std::string> files = SnapshotHistory::forCurrentUser().entries();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        entries.push_back(
+            {static_cast<int>(i + 1), QString::fromStdString(SnapshotHistory::noteOf(files[i]))});
     }
     return entries;
 }
@@ -275,6 +275,13 @@ void KeyboardService::pump() {
 }
 
 void KeyboardService::execute(const Call& call) {
+    if (call.answer == Answer::History) {
+        // From the history's store, off the window's thread, after the changes queued before.
+        QList<HistoryEntry> entries;
+        window_.runner().run([&entries] { entries = keptStates(); });
+        connection_.send(call.message.createReply(QVariant::fromValue(entries)));
+        return;
+    }
     DeviceLink& link = window_.context().link;
     const bool attached = keyboardPresent_;
     CommandOutcome last;
@@ -306,13 +313,15 @@ void KeyboardService::execute(const Call& call) {
         return;
     }
     const std::string command = commandWordOf(call.steps.front());
-    // After a switch or a lighting change the window reads no key map nor macro: it follows
-    // right after the answer (its lighting panel reads the lighting, or turns to the new
-    // profile as its button does), and a next call queues behind that. Other changes are read
-    // again before the answer: the caller's next step, on the bus or not, never meets that
-    // reading. The properties follow before the answer either way.
-    const bool followsAfterAnswer =
-        command == "profile" || command == "lighting" || command == "report-rate";
+    // After a switch or a lighting change (a user mode or a painted key included) the window
+    // reads no key map nor macro: it follows right after the answer (its lighting panel reads
+    // the lighting, or turns to the new profile as its button does), and a next call queues
+    // behind that. Other changes are read again before the answer: the caller's next step, on
+    // the bus or not, never meets that reading. The properties follow before the answer
+    // either way.
+    const bool followsAfterAnswer = command == "profile" || command == "lighting" ||
+                                    command == "report-rate" || command == "user-mode" ||
+                                    command == "paint";
     if (!followsAfterAnswer) window_.dispatch(msg::kProfile, msg::kProfileTag, 0);
     refresh();
     announceChange(command, profile);
@@ -336,10 +345,6 @@ void KeyboardService::answer(const Call& call, const CommandOutcome& last) {
     }
     if (call.answer == Answer::Report) {
         connection_.send(call.message.createReply(QVariant(reportOf(last))));
-        return;
-    }
-    if (call.answer == Answer::History) {
-        connection_.send(call.message.createReply(QVariant::fromValue(historyOf(last.out))));
         return;
     }
     connection_.send(call.message.createReply());
@@ -369,7 +374,7 @@ void KeyboardService::followInWindow(const std::string& command) {
         return;
     }
     const QScopedValueRollback<bool> own(showingOwnChange_, true);
-    window_.showLightingChangedHere();
+    window_.showLightingChangedHere(command == "user-mode" || command == "paint");
 }
 
 void KeyboardService::announceChange(const std::string& command, int profile) {
@@ -496,7 +501,7 @@ QStringList KeyboardService::LoadSnapshot(const QString& path, bool force) {
 }
 
 QList<HistoryEntry> KeyboardService::ListHistory() {
-    submit({{"history", "list"}}, Answer::History);
+    submit({}, Answer::History);
     return {};
 }
 

@@ -94,6 +94,7 @@ class KeyboardService : public QObject, protected QDBusContext {
 
   private:
     using Words = std::vector<std::string>;
+    // History: the kept states, read from the history's store (a call without steps).
     enum class Answer { Nothing, Lighting, Command, Report, History };
 
     struct Snapshot {

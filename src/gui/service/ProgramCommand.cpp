@@ -57,15 +57,19 @@ std::string commandWordOf(const std::vector<std::string>& words) {
     return {};
 }
 
-std::string toolMessages(const std::string& err) {
+std::optional<std::string> toolMessageOf(const std::string& line) {
     constexpr std::string_view kPrefix = "tessera-cli: ";
+    if (!line.starts_with(kPrefix)) return std::nullopt;
+    return line.substr(kPrefix.size());
+}
+
+std::string toolMessages(const std::string& err) {
     std::string messages;
     std::istringstream lines(err);
     for (std::string line; std::getline(lines, line);) {
         if (line.empty()) continue;
-        if (line.starts_with(kPrefix)) line.erase(0, kPrefix.size());
         if (!messages.empty()) messages += '\n';
-        messages += line;
+        messages += toolMessageOf(line).value_or(line);
     }
     return messages;
 }

@@ -3,6 +3,7 @@
 // service reaches the keyboard through them, so that a bus client and the tool get the same
 // checks, the same messages and the same device traffic.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ CommandOutcome runProgramCommand(DeviceLink& link, bool attached,
 // The command word in `words` (the first word that is neither an option nor --profile's
 // value), empty when there is none.
 std::string commandWordOf(const std::vector<std::string>& words);
+
+// One line the tool wrote on stderr: its message without the tool's "tessera-cli: " in
+// front, or nothing for a line that is not one of its messages (usage, a report).
+std::optional<std::string> toolMessageOf(const std::string& line);
 
 // What the tool wrote on stderr, each line without the tool's "tessera-cli: " in front.
 std::string toolMessages(const std::string& err);
