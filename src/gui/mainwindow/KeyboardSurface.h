@@ -3,11 +3,10 @@
 // buttons, lets every mouse event through to them and draws the window's background and every
 // key button under it in one paint. Whatever a button asks to repaint reaches the surface,
 // which draws the button as it is now; a change of many key colours at once becomes a single
-// repaint of the keys that changed (not of the rectangle around them) instead of one repaint
-// per button. The unlit keyboard (the background with every key's face) is kept as one
-// picture and brought up to date where a face changed, so a frame of the lighting preview
-// copies from it only the changed keys' places and draws their colours, marks and captions
-// over it. The picture is kept at the window's device pixel ratio,
+// repaint instead of one repaint per button. The unlit keyboard (the background with every
+// key's face) is kept as one picture and brought up to date where a face changed, so a frame
+// of the lighting preview copies from it what it repaints and draws the key colours, marks and
+// captions over it. The picture is kept at the window's device pixel ratio,
 // so copying it is a plain copy of pixels and it stays as sharp as the skin's pictures; a
 // change of ratio (the window moved to another screen) draws it anew.
 
