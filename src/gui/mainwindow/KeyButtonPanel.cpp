@@ -18,10 +18,12 @@ namespace tessera {
 
 namespace {
 
-// The keys whose colour changed in one frame, and what to repaint for them. Only those keys
-// while they are few. Qt paints and sends each rectangle of a repaint on its own, and past a
-// few keys that costs more than the pixels spared: with every key of the keyboard a rectangle
-// of its own, a frame took about half as much CPU again as one rectangle around them all.
+// The keys whose colour changed in one frame, and what to repaint for them: only those keys
+// while they are few, else the one rectangle around them. Qt paints and sends each rectangle
+// of a repaint on its own, which past a few keys costs more than the pixels it spares: with
+// every key a rectangle of its own the preview took a fifth more CPU at scale 1 and three
+// quarters more at scale 2 than with one rectangle around them. (Eight is not a measured
+// optimum: a frame of so few keys is cheap either way.)
 class ChangedKeys {
   public:
     static constexpr int kRepaintedApart = 8;
