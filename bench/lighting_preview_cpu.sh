@@ -46,15 +46,26 @@ start() {
     sleep 3
     echo "$pid"
 }
-cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{n += $1} END {printf "%d", n}'; }
-# Prints LABEL (right-aligned to WIDTH) and the CPU PID takes over the next $seconds.
+# Each thread's run time: "thread nanoseconds" a line. A thread may end between the listing
+# and the read (an idle pool thread expires), so one gone missing is skipped.
+cpu_ns() {
+    local task
+    for task in /proc/"$1"/task/*; do
+        read -r ns _ 2>/dev/null <"$task/schedstat" && echo "${task##*/} $ns"
+    done
+    return 0
+}
+# Prints LABEL (right-aligned to WIDTH) and the CPU PID takes over the next $seconds: the sum
+# of each thread's growth, a thread started meanwhile from zero. A thread that ends meanwhile
+# is left out rather than counted as giving its time back.
 measure_cpu() {
-    local label=$1 width=$2 pid=$3 before after
+    local label=$1 width=$2 pid=$3 before
     before=$(cpu_ns "$pid")
     sleep "$seconds"
-    after=$(cpu_ns "$pid")
-    awk -v d=$((after - before)) -v s="$seconds" -v l="$label" -v w="$width" \
-        'BEGIN {printf "%*s  %6.2f\n", w, l, 100 * d / 1e9 / s}'
+    cpu_ns "$pid" | awk -v s="$seconds" -v l="$label" -v w="$width" -v before="$before" '
+        BEGIN { n = split(before, lines, "\n"); for (i = 1; i <= n; i++) { split(lines[i], f, " "); was[f[1]] = f[2] } }
+        { d += $2 - ($1 in was ? was[$1] : 0) }
+        END { printf "%*s  %6.2f\n", w, l, 100 * d / 1e9 / s }'
 }
 switches() { awk '/ctxt_switches/ {n += $2} END {print n}' "/proc/$1/task/$1/status"; }
 

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QWheelEvent>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -24,6 +25,7 @@
 #include "core/lighting/LightingPanelSwitch.h"
 #include "core/lighting/LightingTransaction.h"
 #include "core/lighting/UserModeFile.h"
+#include "core/lighting/preview/EffectPreview.h"
 #include "core/platform/Registry.h"
 #include "gui/lighting/LightingPanel.h"
 #include "gui/mainwindow/KeyButtonPanel.h"
@@ -51,6 +53,9 @@ namespace {
 constexpr int kKeyA = 1058;      // the "A" key
 constexpr int kRightWin = 1087;  // shares the Fn key's colour slot
 constexpr int kGKey1 = 1000;
+constexpr int kEsc = 1022;
+constexpr int kEnter = 1070;
+constexpr int kSpace = 1090;
 
 struct Write {
     int command;
@@ -103,6 +108,29 @@ int slotOf(int controlId) {
         if (key.controlId == controlId) return key.position;
     }
     return -1;
+}
+
+// Paints what the window has been asked to repaint, now: the event loop would also run the
+// preview's timer, and a frame of the test's own would meet one of the program's.
+void paintPendingUpdates(QWidget& window) {
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(&window, &request);
+}
+
+// What the screen shows of the window (offscreen: its backing store), and the colour at a point
+// of it in the window's coordinates, whatever the device pixel ratio.
+QImage screenOf(const QWidget& window) {
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(window.winId(), 0, 0, window.width(), window.height())
+        .toImage();
+}
+QColor colourAt(const QImage& screen, QPoint at) {
+    return screen.pixelColor((QPointF(at) * screen.devicePixelRatio()).toPoint());
+}
+
+// The strongest of red, green and blue.
+int hueOf(QColor c) {
+    return c.red() >= c.green() && c.red() >= c.blue() ? 0 : c.green() >= c.blue() ? 1 : 2;
 }
 
 // A started window with its panel, against a vkbd in its own folder.
@@ -170,6 +198,9 @@ class TestLighting : public QObject {
     void defaultButtonRestoresTheLightingDefaults();
     void storedOpenPanelHasItsSwitch();
     void previewRunsOnlyWhileOpenAndShown();
+    void previewShowsTheEffectsColours_data();
+    void previewShowsTheEffectsColours();
+    void previewRepaintsOnlyTheKeysThatChanged();
     void textsFollowTheLanguage();
     void keyButtonChangesAreRepainted();
     void screenShowsEachKeyAsItDrawsItself();
@@ -678,6 +709,126 @@ void TestLighting::previewRunsOnlyWhileOpenAndShown() {
     QTest::mouseClick(f.control(control::kPanelSwitch), Qt::LeftButton);
     QVERIFY(!f.panel->previewRunning());
     QVERIFY(!a->keyColour().has_value());
+}
+
+// Frame after frame of the preview, the screen shows each key in the colour the effect gives
+// it: the edge at the key's foot in that colour, the cap washed in its hue. The static effect's
+// colours are known without the program (a preview of the test's own); a moving effect's
+// keys show what the frame just gave them, so a key left out of a repaint stands out.
+void TestLighting::previewShowsTheEffectsColours_data() {
+    QTest::addColumn<int>("effect");
+    QTest::addColumn<bool>("multiColour");
+    QTest::newRow("static, one colour") << 6 << false;
+    QTest::newRow("static, many colours") << 6 << true;
+    QTest::newRow("rainbow, every key at once") << 4 << false;
+    QTest::newRow("twinkle, a few keys a frame") << 10 << true;
+    QTest::newRow("ripple, a ring of keys a frame") << 13 << false;
+}
+
+void TestLighting::previewShowsTheEffectsColours() {
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        QSKIP("a Wayland client cannot read the screen's pixels");
+    }
+    QFETCH(int, effect);
+    QFETCH(bool, multiColour);
+    Fixture f;
+    QVERIFY(f.started);
+    f.openPanel();
+    QTRY_VERIFY(f.panel->isOpen());
+    f.selectEffect(effect);
+    QTRY_VERIFY(!f.h.window->runner().busy());
+    LightingState& state = f.h.window->context().lighting.state();
+    state.multiColour = multiColour;
+    state.mainColour = makeColour(0x20, 0xb0, 0x40);
+
+    EffectPreview expected;
+    const PreviewInput input{effect, 0, 0, 0, state.mainColour, multiColour};
+    QCOMPARE(expected.previewTick(input), PreviewPaint::Colours);
+    auto expectedColour = [&](int controlId) {
+        for (const PreviewKeyColour& key : expected.keyColours())
+            if (key.controlId == controlId)
+                return QColor(redOf(key.colour), greenOf(key.colour), blueOf(key.colour));
+        return QColor();
+    };
+    const bool moving = effect != 6;
+    const int sampled[] = {kEsc, kKeyA, kEnter, kSpace, kFnControlId};
+    KeyButtonPanel& keys = f.h.window->controls().keys();
+    for (int frame = 0; frame < 6; ++frame) {
+        f.panel->previewTick();
+        paintPendingUpdates(*f.h.window);
+        const QImage screen = screenOf(*f.h.window);
+        for (const PreviewKeyColour& painted : expected.keyColours()) {
+            const int id = painted.controlId;
+            if (!moving &&
+                std::find(std::begin(sampled), std::end(sampled), id) == std::end(sampled))
+                continue;
+            const CPngButton* key = keys.button(id);
+            QVERIFY(key && key->keyColour());
+            const QColor colour = moving ? *key->keyColour() : expectedColour(id);
+            const QRect place = key->geometry();
+            const QString where = QStringLiteral("frame %1, key %2").arg(frame).arg(id);
+            QVERIFY2(colourAt(screen, {place.center().x(), place.bottom() - 4}) == colour,
+                     qPrintable(where));
+            // The wash shows the hue only where the light is bright enough to show at all.
+            if (colour.value() > 0x80)
+                QVERIFY2(hueOf(colourAt(screen, place.topLeft() + QPoint(6, 5))) == hueOf(colour),
+                         qPrintable(where));
+        }
+    }
+}
+
+// A frame repaints the keys whose colour changed and nothing else of the keyboard: neither
+// the keys between two changed ones nor any key when nothing changed; every key when all
+// changed.
+void TestLighting::previewRepaintsOnlyTheKeysThatChanged() {
+    Fixture f;
+    QVERIFY(f.started);
+    QVERIFY(QTest::qWaitForWindowExposed(f.h.window.get()));
+    auto* surface = f.h.window->findChild<QWidget*>(QStringLiteral("keyboardSurface"));
+    QVERIFY(surface);
+    KeyButtonPanel& keys = f.h.window->controls().keys();
+    struct PaintRecorder : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } recorder;
+    surface->installEventFilter(&recorder);
+    std::vector<KeyButtonPanel::KeyLight> frame;
+    for (const KeyButton& key : KeyButtonTable) frame.push_back({key.controlId, QColor(Qt::blue)});
+    keys.showKeyColours(frame);
+    paintPendingUpdates(*f.h.window);
+    std::vector<int> everyKey;
+    for (const KeyButton& key : KeyButtonTable) everyKey.push_back(key.controlId);
+    const struct {
+        const char* name;
+        std::vector<int> changed;
+    } frames[] = {
+        {"one key", {kKeyA}},
+        {"two keys far apart", {kEsc, kEnter}},
+        {"the same colours again", {}},
+        {"every key", everyKey},
+    };
+    QColor next(Qt::red);
+    for (const auto& c : frames) {
+        next = next == QColor(Qt::red) ? QColor(Qt::green) : QColor(Qt::red);
+        for (KeyButtonPanel::KeyLight& light : frame) {
+            if (std::find(c.changed.begin(), c.changed.end(), light.controlId) != c.changed.end())
+                light.colour = next;
+        }
+        recorder.painted = QRegion();
+        keys.showKeyColours(frame);
+        paintPendingUpdates(*f.h.window);
+        for (const KeyButton& key : KeyButtonTable) {
+            const bool changed =
+                std::find(c.changed.begin(), c.changed.end(), key.controlId) != c.changed.end();
+            const QPoint middle = keys.button(key.controlId)->geometry().center() - surface->pos();
+            QVERIFY2(recorder.painted.contains(middle) == changed,
+                     qPrintable(QStringLiteral("%1: key %2").arg(c.name).arg(key.controlId)));
+        }
+    }
 }
 
 // The program's language changes while the panel is open: the switch's caption, every label

@@ -13,6 +13,7 @@
 #include "gui/mainwindow/MainWindowContext.h"
 #include "gui/mainwindow/MainWindowControls.h"
 #include "gui/skin/CBaseDialog.h"
+#include "gui/skin/SkinPalette.h"
 #include "gui/skin/SkinPlacement.h"
 #include "gui/widgets/CPngButton.h"
 #include "gui/widgets/ImageButtonPlacement.h"
@@ -43,7 +44,7 @@ void ReportRateAndFlipView::createReportRates() {
     caption_->setObjectName(QStringLiteral("control%1").arg(kReportRateLabel));
     caption_->setProperty("controlId", kReportRateLabel);
     placeControl(*caption_, context_.window.ini(), QStringLiteral("CONTROL_UsbStatic"));
-    caption_->setStyleSheet(QStringLiteral("color:#8a91a0;font-size:12px;"));
+    caption_->setStyleSheet(SkinPalette::labelStyle());
     caption_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     caption_->setText(QStringLiteral("报告率"));
     caption_->show();

@@ -9,6 +9,7 @@
 #include "core/lighting/UserModeFile.h"
 #include "gui/mainwindow/MainWindowContext.h"
 #include "gui/skin/CBaseDialog.h"
+#include "gui/skin/SkinPalette.h"
 #include "gui/skin/SkinPlacement.h"
 #include "gui/widgets/ColourPickerButton.h"
 #include "gui/widgets/PictureButton.h"
@@ -32,8 +33,7 @@ constexpr int kRgbRed = 1208;
 constexpr int kFirstColourPicture = 1211;
 constexpr int kColourPictures = 8;
 
-// Plain controls drawn by Qt, in the colours of the window's skin.
-const QString kLabelStyle = QStringLiteral("color:#8a91a0;font-size:12px;");
+// Fields drawn by Qt, in the colours of the window's skin.
 const QString kFieldStyle = QStringLiteral(
     "QComboBox,QLineEdit{background:#0c0e12;color:#e9ecf2;border:1px solid #262a34;"
     "border-radius:5px;padding:2px 6px;selection-background-color:#178f82;}"
@@ -104,7 +104,7 @@ Widget* LightingPanelControls::add(int controlId, const char* skinKey) {
 QLabel* LightingPanelControls::addLabel(int controlId, const char* skinKey,
                                         const QString& resourceText) {
     auto* label = add<QLabel>(controlId, skinKey);
-    label->setStyleSheet(kLabelStyle);
+    label->setStyleSheet(SkinPalette::labelStyle());
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setText(resourceText);
     return label;

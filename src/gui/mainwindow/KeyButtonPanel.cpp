@@ -16,6 +16,32 @@
 
 namespace tessera {
 
+namespace {
+
+// The keys whose colour changed in one frame, and what to repaint for them: only those keys
+// while they are few, else the one rectangle around them. Qt paints and sends each rectangle
+// of a repaint on its own, which past a few keys costs more than the pixels it spares: with
+// every key a rectangle of its own the preview took a fifth more CPU at scale 1 and three
+// quarters more at scale 2 than with one rectangle around them. (Eight is not a measured
+// optimum: a frame of so few keys is cheap either way.)
+class ChangedKeys {
+  public:
+    static constexpr int kRepaintedApart = 8;
+
+    void add(const QRect& key) {
+        if (++count_ <= kRepaintedApart) keys_ += key;
+        around_ |= key;
+    }
+    QRegion area() const { return count_ <= kRepaintedApart ? keys_ : QRegion(around_); }
+
+  private:
+    QRegion keys_;
+    QRect around_;
+    int count_ = 0;
+};
+
+}  // namespace
+
 KeyButtonPanel::KeyButtonPanel(QWidget& window, const CIniFile& ini, const SkinStateImages& images)
     : QObject(&window), window_(window) {
     for (const KeyButton& key : KeyButtonTable) {
@@ -147,26 +173,26 @@ void KeyButtonPanel::showKeyColour(int controlId, std::optional<QColor> colour) 
 }
 
 void KeyButtonPanel::showKeyColours(std::span<const KeyLight> lights) {
-    QRect changed;
+    ChangedKeys changed;
     for (const KeyLight& light : lights) {
         CPngButton* target = button(light.controlId);
         if (!target || target->keyColour() == light.colour) continue;
         target->setKeyColour(light.colour, false);
-        changed |= target->geometry();
+        changed.add(target->geometry());
     }
-    surface_->repaintArea(changed);
+    surface_->repaintArea(changed.area());
 }
 
 void KeyButtonPanel::clearKeyColours() {
-    QRect changed;
+    ChangedKeys changed;
     for (const auto& [id, target] : buttons_) {
         if (target->keyColour()) {
             target->setKeyColour(std::nullopt, false);
-            changed |= target->geometry();
+            changed.add(target->geometry());
         }
         target->setSelected(false);
     }
-    surface_->repaintArea(changed);
+    surface_->repaintArea(changed.area());
 }
 
 void KeyButtonPanel::refreshButton(int controlId, const WorkingProfile& working,

@@ -57,7 +57,8 @@ class KeyButtonPanel : public QObject {
 
     // The lighting shown on a key, G or Fn button (nullopt: none); redrawn only on a change.
     void showKeyColour(int controlId, std::optional<QColor> colour);
-    // Many at once, as showKeyColour each, in one repaint of the keyboard.
+    // Many at once, as showKeyColour each, in one repaint of the keys whose colour changed
+    // (of the rectangle around them when many changed).
     struct KeyLight {
         int controlId = 0;
         std::optional<QColor> colour;

@@ -25,8 +25,8 @@ KeyboardSurface::KeyboardSurface(QWidget& window, std::vector<CPngButton*> keys)
     }
 }
 
-void KeyboardSurface::repaintArea(const QRect& area) {
-    const QRect local = area.translated(-pos()) & rect();
+void KeyboardSurface::repaintArea(const QRegion& area) {
+    const QRegion local = area.translated(-pos()) & rect();
     if (!local.isEmpty()) update(local);
 }
 
@@ -43,9 +43,12 @@ QImage KeyboardSurface::background() const {
 
 void KeyboardSurface::updateUnlit() {
     const qint64 background = this->background().cacheKey();
+    const qreal ratio = devicePixelRatioF();
     QRegion stale;
-    if (unlit_.size() != size() || unlitBackground_ != background) {
-        unlit_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    if (unlit_.devicePixelRatio() != ratio || unlit_.deviceIndependentSize() != QSizeF(size()) ||
+        unlitBackground_ != background) {
+        unlit_ = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        unlit_.setDevicePixelRatio(ratio);
         unlitBackground_ = background;
         drawn_.clear();
         for (const CPngButton* key : keys_) drawn_.push_back(faceOf(*key));
@@ -66,10 +69,13 @@ void KeyboardSurface::drawUnlit(const QRegion& area) {
     QPainter p(&unlit_);
     p.setClipRegion(area);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    if (const QImage window = background(); !window.isNull())
-        p.drawImage(QPoint(0, 0), window, geometry());
-    else
+    if (const QImage window = background(); !window.isNull()) {
+        // The background may have been drawn for another ratio than the window's.
+        const qreal ratio = window.devicePixelRatio();
+        p.drawImage(QRectF(rect()), window, QRectF(QPointF(pos()) * ratio, QSizeF(size()) * ratio));
+    } else {
         p.fillRect(rect(), Qt::transparent);
+    }
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     for (std::size_t i = 0; i < keys_.size(); ++i) {
         if (!drawn_[i].place.isEmpty() && area.intersects(drawn_[i].place))
@@ -81,7 +87,10 @@ void KeyboardSurface::paintEvent(QPaintEvent* event) {
     updateUnlit();
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& part : event->region()) p.drawImage(part.topLeft(), unlit_, part);
+    const qreal ratio = unlit_.devicePixelRatio();
+    for (const QRect& part : event->region())
+        p.drawImage(part.topLeft(), unlit_,
+                    QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     // Keys do not overlap, so their colours, marks and captions can follow all the faces.
     for (std::size_t i = 0; i < keys_.size(); ++i) {

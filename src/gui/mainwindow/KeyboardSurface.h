@@ -3,10 +3,12 @@
 // buttons, lets every mouse event through to them and draws the window's background and every
 // key button under it in one paint. Whatever a button asks to repaint reaches the surface,
 // which draws the button as it is now; a change of many key colours at once becomes a single
-// repaint of one rectangle instead of one repaint per button. The unlit keyboard (the
-// background with every key's face) is kept as one picture and brought up to date where a
-// face changed, so a frame of the lighting preview copies it once and draws only the key
-// colours, marks and captions over it.
+// repaint instead of one repaint per button. The unlit keyboard (the background with every
+// key's face) is kept as one picture and brought up to date where a face changed, so a frame
+// of the lighting preview copies from it what it repaints and draws the key colours, marks and
+// captions over it. The picture is kept at the window's device pixel ratio,
+// so copying it is a plain copy of pixels and it stays as sharp as the skin's pictures; a
+// change of ratio (the window moved to another screen) draws it anew.
 
 #include <QImage>
 #include <QRegion>
@@ -25,7 +27,7 @@ class KeyboardSurface : public QWidget {
     KeyboardSurface(QWidget& window, std::vector<CPngButton*> keys);
 
     // Repaints `area` (in the window's coordinates) with whatever lies in it.
-    void repaintArea(const QRect& area);
+    void repaintArea(const QRegion& area);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -47,7 +49,7 @@ class KeyboardSurface : public QWidget {
     void drawUnlit(const QRegion& area);
 
     std::vector<CPngButton*> keys_;
-    QImage unlit_;
+    QImage unlit_;  // at the device pixel ratio it was drawn for
     qint64 unlitBackground_ = 0;
     std::vector<DrawnFace> drawn_;
 };

@@ -76,4 +76,8 @@ void SkinPalette::paintFocusRing(QPainter& painter, const QRect& area) {
     painter.restore();
 }
 
+QString SkinPalette::labelStyle() {
+    return QStringLiteral("color:%1;font-size:12px;").arg(kMuted.name());
+}
+
 }  // namespace tessera

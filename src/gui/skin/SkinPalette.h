@@ -4,6 +4,7 @@
 // those appear as light system dialogs against the dark skin.
 
 #include <QPalette>
+#include <QString>
 
 class QApplication;
 class QPainter;
@@ -19,6 +20,8 @@ class SkinPalette {
     static void apply(QApplication& application);
     // The keyboard focus on a skinned control: a ring in the accent colour just inside `area`.
     static void paintFocusRing(QPainter& painter, const QRect& area);
+    // The style sheet of a plain caption beside a skinned control: small muted text.
+    static QString labelStyle();
 };
 
 }  // namespace tessera

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "gui/skin/SkinPalette.h"
 #include "gui/widgets/CPngButtonAccessible.h"
@@ -143,19 +144,28 @@ void CPngButton::paintOverFace(QPainter& p, QPoint at) const {
         // and the lighting preview repaints every key twenty times a second.
         QColor wash = *keyColour_;
         wash.setAlpha(95);
+        // The image is made at the device pixel ratio it is drawn at, so laying it over is a
+        // plain blend of pixels, never a scaled one.
         const QRect cap = rect().adjusted(4, 3, -4, -6);
+        const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
         if (!cap.isEmpty()) {
-            if (washImage_.size() != cap.size()) {
-                washImage_ = QImage(cap.size(), QImage::Format_ARGB32_Premultiplied);
+            const QSize pixels = (QSizeF(cap.size()) * ratio).toSize();
+            if (washImage_.size() != pixels || washImage_.devicePixelRatio() != ratio) {
+                washImage_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+                washImage_.setDevicePixelRatio(ratio);
                 washColour_ = QColor();
             }
             if (washColour_ != wash) {
                 washImage_.fill(wash);
-                const int right = cap.width() - 1;
-                const int bottom = cap.height() - 1;
-                for (const QPoint corner :
+                // The cap's corner pixels, as many device pixels as one of them covers.
+                const int corner = std::max(1, qRound(ratio));
+                const int right = pixels.width() - corner;
+                const int bottom = pixels.height() - corner;
+                for (const QPoint from :
                      {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)})
-                    washImage_.setPixel(corner, 0);
+                    for (int y = 0; y < corner; ++y)
+                        for (int x = 0; x < corner; ++x)
+                            washImage_.setPixel(from + QPoint(x, y), 0);
                 washColour_ = wash;
             }
             p.drawImage(cap.topLeft() + at, washImage_);
