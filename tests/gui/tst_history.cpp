@@ -35,6 +35,7 @@
 #include "gui/profiles/CTessera_DlgProfile.h"
 #include "gui/service/HistoryPage.h"
 #include "gui/widgets/CPngButton.h"
+#include "support/FakeNotifications.h"
 #include "support/IsolatedEnvironment.h"
 #include "support/ProgramRun.h"
 #include "support/VkbdProcess.h"
@@ -87,15 +88,19 @@ void sendBrightness(CTesseraDlg& window, std::uint8_t brightness) {
     });
 }
 
+// The profile manager open on the history page `page`.
+bool showHistoryPage(HistoryPage* page) {
+    auto* manager = qobject_cast<CTessera_DlgProfile*>(page->parentWidget());
+    if (!manager || !manager->prepare()) return false;
+    manager->show();
+    manager->showPage(manager->pageTabs()->count() - 1);
+    return page->isVisible();
+}
+
 // The history page of the window's profile manager, open and shown.
 HistoryPage* openHistoryPage(CTesseraDlg& window) {
     HistoryPage* page = addHistoryPage(window);
-    if (!page) return nullptr;
-    auto* manager = qobject_cast<CTessera_DlgProfile*>(page->parentWidget());
-    if (!manager || !manager->prepare()) return nullptr;
-    manager->show();
-    manager->showPage(manager->pageTabs()->count() - 1);
-    return page->isVisible() ? page : nullptr;
+    return page && showHistoryPage(page) ? page : nullptr;
 }
 
 // The requests the program sent vkbd so far.
@@ -319,12 +324,25 @@ void TestHistory::snapshotsFromTheHistoryPage() {
 }
 
 // The tray menu's items save and load through the history page, the window hidden: the
-// saved file loads back to the same keyboard after a change.
+// saved file loads back to the same keyboard after a change, and each success is told in a
+// desktop notification, since nothing of the window shows it. With the page in sight, the
+// page says it and no notification comes.
 void TestHistory::snapshotsFromTheTrayMenu() {
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        QSKIP("no session bus (ctest runs this suite under dbus-run-session)");
+    }
     IsolatedEnvironment env;
     VkbdProcess vkbd(env.root());
     QVERIFY2(vkbd.running(), vkbd.startError().c_str());
     QVERIFY(holdWhatTheProgramWrites(env.root()));
+    FakeNotifications notifications;
+    QVERIFY(notifications.start());
+    // The notifications whose text begins with `text`.
+    const auto told = [&notifications](const QString& text) {
+        return static_cast<int>(std::count_if(
+            notifications.shown().begin(), notifications.shown().end(),
+            [&text](const FakeNotifications::Shown& n) { return n.body.startsWith(text); }));
+    };
     MainWindowHarness h;
     QVERIFY(h.start(true).ok);
     HistoryPage* page = addHistoryPage(*h.window);
@@ -342,10 +360,21 @@ void TestHistory::snapshotsFromTheTrayMenu() {
 
     const std::string before = dumpAll(vkbd);
     const std::string saved = env.root() + "/tray.json";
+    const QString savedText = languageText(*h.app, "HISTORY_SAVE_DONE");
     FileDialogs::setNextPath(QString::fromStdString(saved));
     save->trigger();
-    QTRY_VERIFY(page->message()->text().startsWith(languageText(*h.app, "HISTORY_SAVE_DONE")));
+    QTRY_VERIFY(page->message()->text().startsWith(savedText));
     QVERIFY(readWholeFile(saved));
+    QTRY_COMPARE(told(savedText), 1);
+    QCOMPARE(notifications.shown().back().body, page->message()->text());
+
+    // With the page in sight, its own line says it.
+    QVERIFY(showHistoryPage(page));
+    page->message()->clear();
+    FileDialogs::setNextPath(QString::fromStdString(env.root() + "/tray-again.json"));
+    save->trigger();
+    QTRY_VERIFY(page->message()->text().startsWith(savedText));
+    page->parentWidget()->hide();
 
     QVERIFY(cli({"lighting", "speed", "3"}).exitCode == 0);
     QVERIFY(dumpAll(vkbd) != before);
@@ -354,6 +383,9 @@ void TestHistory::snapshotsFromTheTrayMenu() {
     QTRY_VERIFY2(page->message()->text().startsWith(languageText(*h.app, "HISTORY_LOAD_DONE")),
                  qPrintable(page->message()->text()));
     QCOMPARE(dumpAll(vkbd), before);
+    QTRY_COMPARE(told(languageText(*h.app, "HISTORY_LOAD_DONE")), 1);
+    // One sender's messages arrive in order: a notice of the save in sight would be here.
+    QCOMPARE(told(savedText), 1);
 }
 
 QTEST_MAIN(TestHistory)

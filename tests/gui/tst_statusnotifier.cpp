@@ -23,6 +23,7 @@
 #include "gui/app/StatusNotifierItem.h"
 #include "gui/app/TrayHostWatcher.h"
 #include "gui/mainwindow/MessageBoxes.h"
+#include "support/FakeNotifications.h"
 #include "support/IsolatedEnvironment.h"
 #include "support/ProgramRun.h"
 #include "support/TraceQueries.h"
@@ -142,50 +143,6 @@ class FakeHost {
     }
 
     QDBusConnection bus_;
-};
-
-// The desktop's notification service: keeps what it is asked to show.
-class FakeNotifications : public QDBusVirtualObject {
-  public:
-    struct Shown {
-        QString summary;
-        QString body;
-        QStringList actions;
-    };
-    FakeNotifications() : bus_(ownConnection(QStringLiteral("notifications"))) {}
-    ~FakeNotifications() override {
-        bus_.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
-        bus_.unregisterObject(kPath);
-        QDBusConnection::disconnectFromBus(bus_.name());
-    }
-    bool start() {
-        return bus_.registerVirtualObject(kPath, this) &&
-               bus_.registerService(QStringLiteral("org.freedesktop.Notifications"));
-    }
-    const QList<Shown>& shown() const { return shown_; }
-    // The user clicks the notification `number` (1, 2, ...).
-    void invokeDefaultAction(uint number) {
-        QDBusMessage signal =
-            QDBusMessage::createSignal(kPath, QStringLiteral("org.freedesktop.Notifications"),
-                                       QStringLiteral("ActionInvoked"));
-        signal << number << QStringLiteral("default");
-        bus_.send(signal);
-    }
-
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        const QList<QVariant> in = message.arguments();
-        if (message.member() == QLatin1String("Notify") && in.size() == 8) {
-            shown_.append({in[3].toString(), in[4].toString(), in[5].toStringList()});
-            return connection.send(message.createReply(uint(shown_.size())));
-        }
-        return false;
-    }
-    QString introspect(const QString&) const override { return {}; }
-
-  private:
-    const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
-    QDBusConnection bus_;
-    QList<Shown> shown_;
 };
 
 // The desktop portal with global shortcuts: creates the session and binds the shortcut as

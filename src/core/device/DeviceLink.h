@@ -76,6 +76,8 @@ class DeviceLink {
 
     KeyboardState& keyboard() { return keyboard_; }
     std::unique_lock<KeyboardLock> lockSequence();
+    // The calling thread holds lockSequence().
+    bool sequenceHeldHere() const { return sequenceLock_.heldByThisThread(); }
 
     // Sends the lock-LED report {5, 2 | bank} to the keyboard.
     void writeLockLeds();
@@ -94,10 +96,12 @@ class DeviceLink {
     // Run before every framed write of key maps and macros or of lighting, on the thread that
     // sends it, before its sequence is locked: the window keeps the keyboard's state in its
     // history there, taking the working profile's lock, which is always taken before the
-    // keyboard's. Set before the first transaction.
+    // keyboard's. A write sent inside a sequence its thread already holds is part of that
+    // sequence's work and runs no hook (the arrival's colour page, inside the lighting read).
+    // Set before the first transaction.
     void setBeforeWrite(std::function<void(WriteArea)> hook) { beforeWrite_ = std::move(hook); }
     void beforeWrite(WriteArea area) const {
-        if (beforeWrite_) beforeWrite_(area);
+        if (beforeWrite_ && !sequenceHeldHere()) beforeWrite_(area);
     }
 
     // Blocks until every presence change and input reaction queued so far has been handled.

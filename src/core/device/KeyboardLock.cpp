@@ -46,11 +46,17 @@ std::string KeyboardLock::pathFor(std::uint16_t vendorId, std::uint16_t productI
 
 void KeyboardLock::lock() {
     threads_.lock();
-    if (depth_++ == 0 && fd_ >= 0) flockRetrying(fd_, LOCK_EX);
+    if (depth_++ == 0) {
+        if (fd_ >= 0) flockRetrying(fd_, LOCK_EX);
+        owner_ = std::this_thread::get_id();
+    }
 }
 
 void KeyboardLock::unlock() {
-    if (--depth_ == 0 && fd_ >= 0) flockRetrying(fd_, LOCK_UN);
+    if (--depth_ == 0) {
+        owner_ = std::thread::id{};
+        if (fd_ >= 0) flockRetrying(fd_, LOCK_UN);
+    }
     threads_.unlock();
 }
 

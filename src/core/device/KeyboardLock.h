@@ -13,9 +13,11 @@
 //
 // Meets BasicLockable: std::unique_lock<KeyboardLock> holds it for a scope.
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace tessera {
 
@@ -35,11 +37,14 @@ class KeyboardLock {
     void unlock();
 
     bool sharedWithOtherProcesses() const { return fd_ >= 0; }
+    // The calling thread holds the lock.
+    bool heldByThisThread() const { return owner_.load() == std::this_thread::get_id(); }
 
   private:
     int fd_ = -1;
     std::recursive_mutex threads_;
-    int depth_ = 0;  // guarded by threads_
+    int depth_ = 0;                         // guarded by threads_
+    std::atomic<std::thread::id> owner_{};  // set and cleared by the holder only
 };
 
 }  // namespace tessera

@@ -14,6 +14,9 @@ int readLightingOnArrival(DeviceLink& link, LightingBlock& block, KeyColourModel
     const int result = block.read(link, [&] {
         if (!block.supportsUserModes()) return;
         colours.loadUserModeNames(profile);
+        // Inside the read's sequence, so no history entry is kept for it: it only makes the
+        // keyboard's page follow the user-mode files, which is where a history entry takes the
+        // pages from anyway.
         const LightingTransaction page = colours.loadUserMode(profile);
         // Once per connection: a later re-read only reads.
         if (!keyboard.colourPageSent.load() && page.send(link) == kDeviceOk) {

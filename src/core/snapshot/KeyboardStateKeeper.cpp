@@ -9,22 +9,12 @@
 #include "core/profiles/KeyboardImage.h"
 #include "core/profiles/WorkingProfileStore.h"
 #include "core/snapshot/SnapshotCapture.h"
-#include "core/snapshot/SnapshotHistory.h"
 
 namespace tessera {
 
 bool KeyboardStateKeeper::keep(const std::string& what, std::string& problem) {
-    const auto sequence = link_.lockSequence();
-    InfoBlock info;
-    if (const int result = cmdReadInfo(link_, info.bytes); result != kDeviceOk) {
-        problem = "the keyboard did not answer (" + std::to_string(result) + ")";
-        return false;
-    }
-    LightingRecords records{};
-    if (const int result = readLightingRecords(link_, records); result != kDeviceOk) {
-        problem = "the keyboard's lighting could not be read (" + std::to_string(result) + ")";
-        return false;
-    }
+    // The working profile's lock before the keyboard's, as everywhere: Apply holds it while it
+    // writes, so taking it with the keyboard's held could wait for a writer waiting for us.
     WorkingProfile keys;
     bool held = false;
     {
@@ -34,16 +24,33 @@ bool KeyboardStateKeeper::keep(const std::string& what, std::string& problem) {
             held = true;
         }
     }
-    if (!held) {
-        KeyboardImage image = readKeyboardImage(link_, utf8ToUtf16(lang_.text("MACRO_NEW_PREFIX")));
-        if (!image.whole()) {
-            problem = "the key maps and macros could not be read whole";
+    InfoBlock info;
+    LightingRecords records{};
+    {
+        const auto sequence = link_.lockSequence();
+        if (const int result = cmdReadInfo(link_, info.bytes); result != kDeviceOk) {
+            problem = "the keyboard did not answer (" + std::to_string(result) + ")";
             return false;
         }
-        keys = std::move(image.content);
+        if (const int result = readLightingRecords(link_, records); result != kDeviceOk) {
+            problem = "the keyboard's lighting could not be read (" + std::to_string(result) + ")";
+            return false;
+        }
+        if (!held) {
+            KeyboardImage image =
+                readKeyboardImage(link_, utf8ToUtf16(lang_.text("MACRO_NEW_PREFIX")));
+            if (!image.whole()) {
+                problem = "the key maps and macros could not be read whole";
+                return false;
+            }
+            keys = std::move(image.content);
+        }
     }
+    // Saved with the keyboard free for others: only the files are touched from here on.
+    const KeyboardSnapshot snapshot = snapshotOfKeyboard(lang_, info, keys, records, paths_);
     SnapshotHistory history = history_;
-    if (!history.keep(lang_, snapshotOfKeyboard(lang_, info, keys, records, paths_), what)) {
+    const std::lock_guard newestLock(newestMutex_);
+    if (!history.keep(lang_, snapshot, what, newest_)) {
         problem = "it could not be saved in " + history.folder();
         return false;
     }

@@ -3,15 +3,18 @@
 // macros come from the image the program already holds when it was read whole (no second
 // read of about thirty reports); otherwise, and for the information block and the three
 // lighting records (four reports), the keyboard is read. Call on the thread that runs the
-// change, inside its transaction.
+// change, before it locks the keyboard (keep takes the working profile's lock, which is always
+// taken first). The newest entry is kept in memory, so that it is not read back to compare.
 
+#include <mutex>
 #include <string>
+
+#include "core/snapshot/SnapshotHistory.h"
 
 namespace tessera {
 
 class DeviceLink;
 class LanguageTables;
-class SnapshotHistory;
 class WorkingProfileStore;
 struct PathTable;
 
@@ -32,6 +35,8 @@ class KeyboardStateKeeper {
     const LanguageTables& lang_;
     const PathTable& paths_;
     const SnapshotHistory& history_;
+    std::mutex newestMutex_;  // taken last, around newest_ only
+    NewestHistoryEntry newest_;
 };
 
 }  // namespace tessera

@@ -1,5 +1,7 @@
 #include "core/snapshot/SnapshotHistory.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -46,7 +48,18 @@ std::optional<std::string> textOfFile(const std::string& path) {
     return std::string(bytes->begin(), bytes->end());
 }
 
+std::optional<NewestHistoryEntry::Stamp> stampOf(const std::string& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return std::nullopt;
+    return NewestHistoryEntry::Stamp{file, info.st_ino, info.st_size, info.st_mtim};
+}
+
 }  // namespace
+
+bool NewestHistoryEntry::Stamp::operator==(const Stamp& other) const {
+    return file == other.file && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+}
 
 SnapshotHistory SnapshotHistory::forCurrentUser() {
     return SnapshotHistory(UserFolders::stateHome() + "tessera/history/");
@@ -82,34 +95,55 @@ std::string SnapshotHistory::noteOf(const std::string& file) {
 }
 
 bool SnapshotHistory::add(const std::string& document) {
-    std::vector<std::string> files = entries();
+    return add(document, entries()).has_value();
+}
+
+std::optional<std::string> SnapshotHistory::add(const std::string& document,
+                                                const std::vector<std::string>& files) {
     unsigned long next = 1;
     if (!files.empty()) {
         next = *numberOf(std::filesystem::path(files.front()).filename().string()) + 1;
     }
     std::string name = std::to_string(next);
     name.insert(0, kNumberDigits - std::min(kNumberDigits, name.size()), '0');
-    if (!makeFolders(folder_) || !writeFileAtomically(folder_ + name + ".json", document)) {
-        return false;
-    }
+    const std::string file = folder_ + name + ".json";
+    if (!makeFolders(folder_) || !writeFileAtomically(file, document)) return std::nullopt;
     // The new entry is not in `files`: keep kHistoryEntries - 1 of the older ones.
     std::error_code error;
     for (std::size_t i = kHistoryEntries - 1; i < files.size(); ++i) {
         std::filesystem::remove(files[i], error);
     }
-    return true;
+    return file;
 }
 
 bool SnapshotHistory::keep(const LanguageTables& lang, const KeyboardSnapshot& snapshot,
                            const std::string& what) {
-    KeyboardSnapshot newest;
-    WorkingProfile keys;
-    std::string ignored;
-    if (read(1, lang, newest, keys, ignored) &&
-        sameState(newest, snapshot, snapshotSlotNames(lang))) {
+    NewestHistoryEntry newest;
+    return keep(lang, snapshot, what, newest);
+}
+
+bool SnapshotHistory::keep(const LanguageTables& lang, const KeyboardSnapshot& snapshot,
+                           const std::string& what, NewestHistoryEntry& newest) {
+    const std::vector<std::string> files = entries();
+    // Stamped before it is read: a file replaced meanwhile differs from the stamp next time.
+    const auto stamp = files.empty() ? std::nullopt : stampOf(files.front());
+    if (!stamp || stamp != newest.stamp) {
+        newest.stamp.reset();
+        WorkingProfile keys;
+        std::string ignored;
+        if (stamp && readFile(stamp->file, lang, newest.snapshot, keys, ignored)) {
+            newest.stamp = stamp;
+        }
+    }
+    if (newest.stamp && sameState(newest.snapshot, snapshot, snapshotSlotNames(lang))) {
         return true;
     }
-    return add(snapshotDocument(lang, snapshot, "before: " + what + ", " + nowText()));
+    const auto file =
+        add(snapshotDocument(lang, snapshot, "before: " + what + ", " + nowText()), files);
+    if (!file) return false;
+    newest.stamp = stampOf(*file);
+    newest.snapshot = snapshot;
+    return true;
 }
 
 bool SnapshotHistory::read(std::size_t n, const LanguageTables& lang, KeyboardSnapshot& snapshot,
@@ -119,13 +153,19 @@ bool SnapshotHistory::read(std::size_t n, const LanguageTables& lang, KeyboardSn
         error = "the history has no entry " + std::to_string(n);
         return false;
     }
-    const auto text = textOfFile(*file);
+    return readFile(*file, lang, snapshot, keys, error);
+}
+
+bool SnapshotHistory::readFile(const std::string& file, const LanguageTables& lang,
+                               KeyboardSnapshot& snapshot, WorkingProfile& keys,
+                               std::string& error) {
+    const auto text = textOfFile(file);
     if (!text) {
-        error = "cannot read " + *file;
+        error = "cannot read " + file;
         return false;
     }
     if (!snapshotFromText(*text, snapshotSlotNames(lang), snapshot, keys, error)) {
-        error = *file + ": " + error;
+        error = file + ": " + error;
         return false;
     }
     return true;

@@ -4,18 +4,38 @@
 // kHistoryEntries kept. Entries are counted from the newest: 1 is the state before the last
 // change. Each is saved the crash-safe way (temporary file, fsync, rename).
 
+#include <sys/types.h>
+
 #include <cstddef>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "core/snapshot/KeyboardSnapshot.h"
 
 namespace tessera {
 
 class LanguageTables;
 class WorkingProfile;
-struct KeyboardSnapshot;
 
 inline constexpr std::size_t kHistoryEntries = 50;
+
+// The newest entry as one process last read or saved it, so that its next keep compares with
+// it in memory. The file's name, inode, size and modification time say whether it is still
+// the newest and unchanged: another process (the command-line tool) may add, remove or
+// replace entries meanwhile.
+struct NewestHistoryEntry {
+    struct Stamp {
+        std::string file;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified{};
+        bool operator==(const Stamp& other) const;
+    };
+    std::optional<Stamp> stamp;
+    KeyboardSnapshot snapshot;
+};
 
 class SnapshotHistory {
   public:
@@ -38,12 +58,23 @@ class SnapshotHistory {
     // the newest entry already holds the same state. False when it could not be saved.
     bool keep(const LanguageTables& lang, const KeyboardSnapshot& snapshot,
               const std::string& what);
+    // The same, comparing with `newest` instead of reading the newest entry back while its
+    // file is the one `newest` was taken from; `newest` then describes the newest entry.
+    bool keep(const LanguageTables& lang, const KeyboardSnapshot& snapshot, const std::string& what,
+              NewestHistoryEntry& newest);
     // Reads entry n whole (its key maps and macros into `keys`). False with `error` saying
     // why when there is no such entry or it cannot be read.
     bool read(std::size_t n, const LanguageTables& lang, KeyboardSnapshot& snapshot,
               WorkingProfile& keys, std::string& error) const;
 
   private:
+    // add() into a folder whose entries (newest first) are `files`: the new entry's file, or
+    // nothing when it could not be saved.
+    std::optional<std::string> add(const std::string& document,
+                                   const std::vector<std::string>& files);
+    static bool readFile(const std::string& file, const LanguageTables& lang,
+                         KeyboardSnapshot& snapshot, WorkingProfile& keys, std::string& error);
+
     std::string folder_;
 };
 

@@ -273,6 +273,10 @@ void CTrayIcon::keyboardSwitchedProfile(int profile) {
                          menuText_("MENU_11"));
 }
 
+void CTrayIcon::tell(const QString& text) {
+    notification()->show(menuText_("KEYBOARD_TRAY_DESC"), text, menuText_("MENU_11"));
+}
+
 DesktopNotification* CTrayIcon::notification() {
     if (!notification_) {
         notification_ = new DesktopNotification(QDBusConnection::sessionBus(), this);

@@ -83,6 +83,9 @@ class CTrayIcon : public QObject {
     // Without a notification area, tells the user once in this session how to open the window
     // (decided once the bus has said whether a StatusNotifier host is there).
     void noticeIfNoTray();
+    // Tells the user of something done while no window of the program shows it, in a desktop
+    // notification whose action opens the window.
+    void tell(const QString& text);
 
   signals:
     // 32771 Open, 32773 About, 32774 Exit, 9001..9003 the on-board profiles.

@@ -11,6 +11,7 @@
 #include "core/profiles/ProfileBackup.h"
 #include "core/snapshot/SnapshotHistory.h"
 #include "gui/app/CTesseraDlg.h"
+#include "gui/app/CTrayIcon.h"
 #include "gui/mainwindow/AppServices.h"
 #include "gui/mainwindow/MainWindowContext.h"
 #include "gui/mainwindow/MainWindowEvents.h"
@@ -167,6 +168,9 @@ void HistoryPage::showOutcome(const CommandOutcome& outcome, const QString& succ
     const QString said =
         (messagesOf(outcome) + QLatin1Char('\n') + QString::fromStdString(outcome.out)).trimmed();
     message_->setText(said.isEmpty() ? success : success + QLatin1Char('\n') + said);
+    // Started from the tray menu with the page out of sight: failures and questions come as
+    // boxes, a success would go unseen.
+    if (!isVisible() && window_.trayIcon()) window_.trayIcon()->tell(message_->text());
 }
 
 void HistoryPage::revertSelected() {

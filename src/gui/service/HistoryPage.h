@@ -52,7 +52,8 @@ class HistoryPage : public QWidget {
     // Runs `words` as one transaction once the runner is free, then `done` with the outcome
     // on the window's thread; the window reads the keyboard again after a change.
     void runCommand(Words words, std::function<void(const CommandOutcome&)> done);
-    // The outcome's words, or `success` when the command said nothing worth showing.
+    // The outcome's words, or `success` when the command said nothing worth showing; with the
+    // page out of sight, a success is told in the tray's notification.
     void showOutcome(const CommandOutcome& outcome, const QString& success);
     void updateButtons();
 

@@ -5,9 +5,12 @@
 #include <filesystem>
 #include <functional>
 
+#include "core/lang/LanguageTables.h"
 #include "core/platform/FileIo.h"
+#include "core/platform/Registry.h"
 #include "core/profiles/WorkingProfile.h"
 #include "core/snapshot/KeyboardSnapshot.h"
+#include "core/snapshot/SnapshotCapture.h"
 #include "core/snapshot/SnapshotHistory.h"
 #include "support/TempDir.h"
 
@@ -168,6 +171,46 @@ TEST(SnapshotHistory, KeepsTheNewestFiftyNewestFirst) {
     EXPECT_EQ(textOf(*history.entry(1)), "entry 53");
     EXPECT_EQ(history.entries().size(), kHistoryEntries);
     EXPECT_TRUE(fileExists(history.folder() + "notes.txt"));
+}
+
+// The window keeps the newest entry in memory instead of reading it back; the tool may add,
+// replace or remove entries meanwhile, and the comparison follows what the folder holds.
+TEST(SnapshotHistory, KeepsAStateOnceAndComparesWithWhatTheFolderHoldsNow) {
+    test::TempDir dir;
+    Registry registry(dir.file("registry.ini"));
+    const LanguageTables lang(test::programFolder(), registry);
+    SnapshotHistory history(dir.path() + "/history/");
+    SnapshotHistory tool = history;  // another process's keeping
+    const KeyboardSnapshot a = sample();
+    KeyboardSnapshot b = sample();
+    b.profiles[1].record[3] ^= 0x01;
+    NewestHistoryEntry newest;
+    struct Step {
+        const char* name;
+        std::function<void()> meanwhile;
+        const KeyboardSnapshot& kept;
+        std::size_t added;
+    };
+    const Step steps[] = {
+        {"the first state", [] {}, a, 1},
+        {"the same state again", [] {}, a, 0},
+        {"after the tool kept another state", [&] { ASSERT_TRUE(tool.keep(lang, b, "tool")); }, a,
+         1},
+        {"after the tool replaced the newest entry under its name",
+         [&] {
+             ASSERT_TRUE(writeFileAtomically(*history.entry(1), snapshotDocument(lang, b, "tool")));
+         },
+         a, 1},
+        {"after the newest entry was removed, the one before holding it",
+         [&] { std::filesystem::remove(*history.entry(1)); }, b, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.meanwhile();
+        const std::size_t before = history.entries().size();
+        ASSERT_TRUE(history.keep(lang, step.kept, "window", newest));
+        EXPECT_EQ(history.entries().size(), before + step.added);
+    }
 }
 
 }  // namespace
