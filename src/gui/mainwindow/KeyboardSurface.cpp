@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "gui/skin/CBaseDialog.h"
+#include "gui/skin/SkinPictures.h"
 #include "gui/widgets/CPngButton.h"
 
 namespace tessera {
@@ -44,8 +45,11 @@ QImage KeyboardSurface::background() const {
 void KeyboardSurface::updateUnlit() {
     const qint64 background = this->background().cacheKey();
     QRegion stale;
-    if (unlit_.size() != size() || unlitBackground_ != background) {
-        unlit_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    // As dense as the window's picture.
+    const qreal ratio = this->background().devicePixelRatio();
+    if (unlit_.deviceIndependentSize() != QSizeF(size()) || unlitBackground_ != background) {
+        unlit_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        unlit_.setDevicePixelRatio(ratio);
         unlitBackground_ = background;
         drawn_.clear();
         for (const CPngButton* key : keys_) drawn_.push_back(faceOf(*key));
@@ -64,10 +68,11 @@ void KeyboardSurface::updateUnlit() {
 
 void KeyboardSurface::drawUnlit(const QRegion& area) {
     QPainter p(&unlit_);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);  // a key face plainer than the window
     p.setClipRegion(area);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     if (const QImage window = background(); !window.isNull())
-        p.drawImage(QPoint(0, 0), window, geometry());
+        p.drawImage(QRectF(rect()), window, picturePart(geometry(), window.devicePixelRatio()));
     else
         p.fillRect(rect(), Qt::transparent);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -81,7 +86,9 @@ void KeyboardSurface::paintEvent(QPaintEvent* event) {
     updateUnlit();
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& part : event->region()) p.drawImage(part.topLeft(), unlit_, part);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);  // a dense picture at 150 %
+    for (const QRect& part : event->region())
+        p.drawImage(QRectF(part), unlit_, picturePart(part, unlit_.devicePixelRatio()));
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     // Keys do not overlap, so their colours, marks and captions can follow all the faces.
     for (std::size_t i = 0; i < keys_.size(); ++i) {
