@@ -158,13 +158,13 @@ class TestHiDpi : public QObject {
             QCOMPARE(seen, profile(plain, inPicture, step, count));
             return;
         }
-        // The twin pixel for pixel: an edge as narrow as the twin draws it, where the plain
-        // picture scaled up would smear it.
-        QCOMPARE(seen, profile(readPlain(twinOf(background)), inPicture, step, count));
+        // An edge as narrow as the twin draws it, where the plain picture scaled up would
+        // smear it; and the twin pixel for pixel.
         QVERIFY2(edgeWidth(shot, onScreen, step, count) <= 1, qPrintable(seen));
         const QImage smeared = scaledUp(plain, ratio());
         QVERIFY2(edgeWidth(smeared, inPicture, step, count) >= 2,
                  qPrintable(profile(smeared, inPicture, step, count)));
+        QCOMPARE(seen, profile(readPlain(twinOf(background)), inPicture, step, count));
     }
 
     // The shaped window's corners: at a whole ratio each screen pixel shows or hides as the
