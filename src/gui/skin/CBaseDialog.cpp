@@ -14,16 +14,17 @@ namespace tessera {
 
 namespace {
 
-// A dense mask (`ratio` pixels per layout pixel) brought to layout pixels: a layout pixel is
-// inside when any of its pixels is, so the window's mask never cuts a shown pixel.
-QImage layoutMask(const QImage& mask, int ratio) {
-    const QImage pixels = mask.convertToFormat(QImage::Format_RGB32);
-    QImage out(pixels.width() / ratio, pixels.height() / ratio, QImage::Format_RGB32);
+// A dense mask (`ratio` pixels per layout pixel, 32-bit) brought to layout pixels: a layout
+// pixel is inside when any of its pixels is, so the window's mask never cuts a shown pixel.
+QImage layoutMask(const QImage& pixels, int ratio) {
+    const int width = pixels.width() / ratio;
+    const int height = pixels.height() / ratio;
+    QImage out(width, height, QImage::Format_RGB32);
     out.fill(Qt::white);
-    for (int y = 0; y < out.height() * ratio; ++y) {
+    for (int y = 0; y < height * ratio; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
         auto* target = reinterpret_cast<QRgb*>(out.scanLine(y / ratio));
-        for (int x = 0; x < out.width() * ratio; ++x) {
+        for (int x = 0; x < width * ratio; ++x) {
             if ((row[x] & 0xffffff) != 0xffffff) target[x / ratio] = qRgb(0, 0, 0);
         }
     }
@@ -56,6 +57,7 @@ SkinLoadResult CBaseDialog::setupScreen() {
     const qreal ratio = background.devicePixelRatio();
     if (SkinLoadResult r = loadSkinImage(skinPath(ini_.maskName()), mask, ratio); !r) return r;
     if (mask.devicePixelRatio() != ratio) mask = mask.scaled(background.size());
+    mask = mask.convertToFormat(QImage::Format_RGB32);  // once, for both shapes
 
     hide();
     setFixedSize(background.deviceIndependentSize().toSize());
