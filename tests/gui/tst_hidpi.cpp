@@ -1,17 +1,15 @@
 // The skin on screens of more than one device pixel per layout pixel. The build registers
-// this suite once per ratio (QT_SCALE_FACTOR 1, 1.5 and 2): the denser twin the build draws
+// this suite once per ratio (1, and QT_SCALE_FACTOR 1.5 and 2): the denser twin the build draws
 // of every picture, the main window drawn from them as sharp as the screen allows, its shaped
 // corners cut at the screen's pixels, and twins a skin gets wrong.
 #include <QDir>
 #include <QImageReader>
 #include <QPainter>
 #include <QtTest>
-#include <cmath>
 
 #include "core/skin/DensePictureName.h"
 #include "core/skin/SkinLayout.h"
 #include "gui/skin/CBaseDialog.h"
-#include "gui/skin/SkinPictures.h"
 #include "support/IsolatedEnvironment.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
@@ -107,7 +105,7 @@ class TestHiDpi : public QObject {
             for (const std::string& named : {layout.backgroundName(), layout.maskName()})
                 QVERIFY2(pictures.contains(QString::fromStdString(named)), named.c_str());
         }
-        QVERIFY(pictures.size() > 20);
+        QVERIFY(pictures.size() > 20);  // the folder holds the skin, not nothing
         for (const QString& name : pictures) {
             const QSize plain = QImageReader(folder.filePath(name)).size();
             const QString twin = twinOf(folder.filePath(name));
