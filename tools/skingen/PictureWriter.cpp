@@ -7,10 +7,18 @@ namespace skingen {
 PictureWriter::PictureWriter(QString dir) : dir_(std::move(dir)) {}
 
 void PictureWriter::save(const QString& name, const Drawing& draw, int quality) {
-    write(draw(1), name, quality);
-    const std::string dense =
-        tessera::densePictureName(name.toStdString(), tessera::kDenseSkinScale);
-    write(draw(tessera::kDenseSkinScale), QString::fromStdString(dense), quality);
+    save(QStringList{name}, draw, quality);
+}
+
+void PictureWriter::save(const QStringList& names, const Drawing& draw, int quality) {
+    const QImage plain = draw(1);
+    const QImage dense = draw(tessera::kDenseSkinScale);
+    for (const QString& name : names) {
+        write(plain, name, quality);
+        const std::string denseName =
+            tessera::densePictureName(name.toStdString(), tessera::kDenseSkinScale);
+        write(dense, QString::fromStdString(denseName), quality);
+    }
 }
 
 void PictureWriter::write(const QImage& img, const QString& name, int quality) {

@@ -17,6 +17,8 @@ class PictureWriter {
     // `draw` makes the picture at the given scale (device pixels per layout pixel).
     using Drawing = std::function<QImage(qreal scale)>;
     void save(const QString& name, const Drawing& draw, int quality = -1);
+    // One picture under several names, drawn once at each scale.
+    void save(const QStringList& names, const Drawing& draw, int quality = -1);
 
     const QStringList& failed() const { return failed_; }
 

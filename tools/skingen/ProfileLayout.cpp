@@ -63,13 +63,12 @@ QString generateProfileSkin(const QString& iniPath, PictureWriter& out) {
         };
     };
     constexpr int kJpeg = 100;
-    out.save(background, picture(Face::Normal), kJpeg);
+    out.save(QStringList{background, "Profile_normal.jpg"}, picture(Face::Normal), kJpeg);
     if (maskName != background) {
         out.save(maskName, [&](qreal scale) {
             return SkinPainter::mask(size, ProfileLayout::kCornerRadius, scale);
         });
     }
-    out.save("Profile_normal.jpg", picture(Face::Normal), kJpeg);
     out.save("Profile_over.jpg", picture(Face::Hover), kJpeg);
     out.save("Profile_down.jpg", picture(Face::Pressed), kJpeg);
     // Not every skin has it: the dialog falls back to the pressed picture.

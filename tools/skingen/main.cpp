@@ -135,9 +135,8 @@ int generate(const QString& iniPath, const QString& outDir, const QString& stamp
     auto windowIn = [&](Face face) {
         return [&, face](qreal s) { return painter.window(face, s); };
     };
-    out.save(background, windowIn(Face::Normal), jpeg);
+    out.save(QStringList{background, "main_normal.jpg"}, windowIn(Face::Normal), jpeg);
     if (maskName != background) out.save(maskName, [&](qreal s) { return painter.mask(s); });
-    out.save("main_normal.jpg", windowIn(Face::Normal), jpeg);
     out.save("main_over.jpg", windowIn(Face::Hover), jpeg);
     out.save("main_down.jpg", windowIn(Face::Pressed), jpeg);
     out.save("main_disable.jpg", windowIn(Face::Disabled), jpeg);
