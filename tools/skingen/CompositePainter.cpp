@@ -14,7 +14,7 @@ bool isPageButtonOrClear(const QString& key) {
 CompositePainter::CompositePainter(std::vector<CompositeControl> controls)
     : controls_(std::move(controls)) {}
 
-QImage CompositePainter::window(CompositeSet set, Face face) const {
+QImage CompositePainter::window(CompositeSet set, Face face, qreal scale) const {
     std::vector<ControlSpec> shown;
     for (const CompositeControl& c : controls_) {
         if (CompositeLayout::shows(c, set)) shown.push_back(c.control);
@@ -28,12 +28,12 @@ QImage CompositePainter::window(CompositeSet set, Face face) const {
         return face;
     };
     return SkinPainter::dialog(QSize(CompositeLayout::kWidth, CompositeLayout::kHeight),
-                               {CompositeLayout::pagePanel()}, shown, faceOf);
+                               {CompositeLayout::pagePanel()}, shown, faceOf, scale);
 }
 
-QImage CompositePainter::mask() const {
+QImage CompositePainter::mask(qreal scale) const {
     return SkinPainter::mask(QSize(CompositeLayout::kWidth, CompositeLayout::kHeight),
-                             MainLayout::kCornerRadius);
+                             MainLayout::kCornerRadius, scale);
 }
 
 }  // namespace skingen

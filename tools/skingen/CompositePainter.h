@@ -18,8 +18,9 @@ class CompositePainter {
     // The whole window as set `set` shows it in state `face`: the set's page button lit,
     // in the macro-only set the other page buttons and clear greyed out, and only the
     // surfaces of the set's own page.
-    QImage window(CompositeSet set, Face face) const;
-    QImage mask() const;
+    // Drawn at `scale` device pixels per layout pixel.
+    QImage window(CompositeSet set, Face face, qreal scale) const;
+    QImage mask(qreal scale) const;
 
   private:
     std::vector<CompositeControl> controls_;

@@ -38,7 +38,7 @@ void ProfileLayout::paintBackground(QPainter& p) {
     p.fillRect(QRectF(16, 368, all.width() - 32, 1), QColor(0x23, 0x27, 0x30));
 }
 
-QString generateProfileSkin(const QString& iniPath, const QString& outDir) {
+QString generateProfileSkin(const QString& iniPath, PictureWriter& out) {
     if (!QFile::exists(iniPath)) return "no layout file " + iniPath;
     const tessera::SkinLayout ini(iniPath.toStdString());
     std::vector<ControlSpec> placed;
@@ -58,25 +58,22 @@ QString generateProfileSkin(const QString& iniPath, const QString& outDir) {
     const SkinPainter painter(placed);
     const QSize size(ProfileLayout::kWidth, ProfileLayout::kHeight);
     auto picture = [&](Face face) {
-        return painter.window(size, face, ProfileLayout::paintBackground);
-    };
-    const QImage normal = picture(Face::Normal);
-    QStringList failed;
-    auto save = [&](const QImage& img, const QString& name, int quality) {
-        const QString path = outDir + '/' + name;
-        if (!img.save(path, nullptr, quality)) failed << path;
+        return [&, face](qreal scale) {
+            return painter.window(size, face, ProfileLayout::paintBackground, scale);
+        };
     };
     constexpr int kJpeg = 100;
-    save(normal, background, kJpeg);
+    out.save(QStringList{background, "Profile_normal.jpg"}, picture(Face::Normal), kJpeg);
     if (maskName != background) {
-        save(SkinPainter::mask(size, ProfileLayout::kCornerRadius), maskName, -1);
+        out.save(maskName, [&](qreal scale) {
+            return SkinPainter::mask(size, ProfileLayout::kCornerRadius, scale);
+        });
     }
-    save(normal, "Profile_normal.jpg", kJpeg);
-    save(picture(Face::Hover), "Profile_over.jpg", kJpeg);
-    save(picture(Face::Pressed), "Profile_down.jpg", kJpeg);
+    out.save("Profile_over.jpg", picture(Face::Hover), kJpeg);
+    out.save("Profile_down.jpg", picture(Face::Pressed), kJpeg);
     // Not every skin has it: the dialog falls back to the pressed picture.
-    save(picture(Face::Disabled), "Profile_disable.jpg", kJpeg);
-    return failed.isEmpty() ? QString() : "cannot write " + failed.join(", ");
+    out.save("Profile_disable.jpg", picture(Face::Disabled), kJpeg);
+    return {};
 }
 
 }  // namespace skingen

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MainLayout.h"
+#include "PictureWriter.h"
 
 namespace skingen {
 
@@ -27,8 +28,9 @@ class ProfileLayout {
     std::vector<ControlSpec> controls_;
 };
 
-// Draws Profile_bg.jpg (the layout file's "Main"), its mask and the three button pictures
-// into `outDir`. An empty result means success; otherwise it says what failed.
-QString generateProfileSkin(const QString& iniPath, const QString& outDir);
+// Draws Profile_bg.jpg (the layout file's "Main"), its mask and the button pictures through
+// `out`. An empty result means the layout file was usable (`out` keeps failed writes);
+// otherwise it says what is wrong.
+QString generateProfileSkin(const QString& iniPath, PictureWriter& out);
 
 }  // namespace skingen

@@ -29,6 +29,14 @@ QColor withAlpha(QColor c, int a) {
     return c;
 }
 
+// A picture of `size` in layout pixels, drawn `scale` times as dense: the painter works in
+// layout pixels either way.
+QImage canvas(QSize size, qreal scale, QImage::Format format = QImage::Format_RGB32) {
+    QImage img(size * scale, format);
+    img.setDevicePixelRatio(scale);
+    return img;
+}
+
 QFont uiFont(double pixelSize, int weight = QFont::Normal) {
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPointSizeF(pixelSize * 0.75);  // pixels at 96 dpi, in halves
@@ -489,14 +497,15 @@ void SkinPainter::paintControl(QPainter& p, const ControlSpec& c, Face face) {
     }
 }
 
-QImage SkinPainter::window(Face face) const {
-    return window(QSize(MainLayout::kWidth, MainLayout::kHeight), face,
-                  [this](QPainter& p) { paintChrome(p); });
+QImage SkinPainter::window(Face face, qreal scale) const {
+    return window(
+        QSize(MainLayout::kWidth, MainLayout::kHeight), face,
+        [this](QPainter& p) { paintChrome(p); }, scale);
 }
 
-QImage SkinPainter::window(QSize size, Face face,
-                           const std::function<void(QPainter&)>& background) const {
-    QImage img(size, QImage::Format_RGB32);
+QImage SkinPainter::window(QSize size, Face face, const std::function<void(QPainter&)>& background,
+                           qreal scale) const {
+    QImage img = canvas(size, scale);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -505,12 +514,12 @@ QImage SkinPainter::window(QSize size, Face face,
     return img;
 }
 
-QImage SkinPainter::mask() const {
-    return mask(QSize(MainLayout::kWidth, MainLayout::kHeight), MainLayout::kCornerRadius);
+QImage SkinPainter::mask(qreal scale) const {
+    return mask(QSize(MainLayout::kWidth, MainLayout::kHeight), MainLayout::kCornerRadius, scale);
 }
 
-QImage SkinPainter::mask(QSize size, int cornerRadius) {
-    QImage img(size, QImage::Format_RGB32);
+QImage SkinPainter::mask(QSize size, int cornerRadius, qreal scale) {
+    QImage img = canvas(size, scale);
     img.fill(Qt::white);
     QPainter p(&img);
     // Hard edges: a pixel is in or out, never grey-white in between.
@@ -518,13 +527,16 @@ QImage SkinPainter::mask(QSize size, int cornerRadius) {
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
     p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), cornerRadius, cornerRadius);
+    p.end();
+    // The dense twin is new to the skin: one bit a pixel keeps it small (9 MB as colour).
+    if (scale > 1) return img.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
     return img;
 }
 
 QImage SkinPainter::dialog(QSize size, const std::vector<QRectF>& cards,
                            const std::vector<ControlSpec>& controls,
-                           const std::function<Face(const ControlSpec&)>& faceOf) {
-    QImage img(size, QImage::Format_RGB32);
+                           const std::function<Face(const ControlSpec&)>& faceOf, qreal scale) {
+    QImage img = canvas(size, scale);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -539,8 +551,9 @@ QImage SkinPainter::dialog(QSize size, const std::vector<QRectF>& cards,
     return img;
 }
 
-QImage SkinPainter::arrowSheet(const std::vector<ArrowSpec>& arrows, QSize size) const {
-    QImage img(size, QImage::Format_RGB32);
+QImage SkinPainter::arrowSheet(const std::vector<ArrowSpec>& arrows, QSize size,
+                               qreal scale) const {
+    QImage img = canvas(size, scale);
     img.fill(kHeader);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -558,8 +571,8 @@ QImage SkinPainter::arrowSheet(const std::vector<ArrowSpec>& arrows, QSize size)
     return img;
 }
 
-QImage SkinPainter::toggle(QSize size, bool on) {
-    QImage img(size, QImage::Format_RGB32);
+QImage SkinPainter::toggle(QSize size, bool on, qreal scale) {
+    QImage img = canvas(size, scale);
     img.fill(kCard);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -572,8 +585,8 @@ QImage SkinPainter::toggle(QSize size, bool on) {
     return img;
 }
 
-QImage SkinPainter::direction(QSize size, Direction dir, bool pressed) {
-    QImage img(size, QImage::Format_RGB32);
+QImage SkinPainter::direction(QSize size, Direction dir, bool pressed, qreal scale) {
+    QImage img = canvas(size, scale);
     img.fill(kCard);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -618,8 +631,8 @@ QImage SkinPainter::direction(QSize size, Direction dir, bool pressed) {
     return img;
 }
 
-QImage SkinPainter::swatch(QSize size, QColor colour, bool selected) {
-    QImage img(size, QImage::Format_RGB32);
+QImage SkinPainter::swatch(QSize size, QColor colour, bool selected, qreal scale) {
+    QImage img = canvas(size, scale);
     img.fill(kCard);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -635,8 +648,8 @@ QImage SkinPainter::swatch(QSize size, QColor colour, bool selected) {
     return img;
 }
 
-QImage SkinPainter::tool(QSize size, int which, bool pressed) {
-    QImage img(size, QImage::Format_RGB32);
+QImage SkinPainter::tool(QSize size, int which, bool pressed, qreal scale) {
+    QImage img = canvas(size, scale);
     img.fill(kCard);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -663,8 +676,8 @@ QImage SkinPainter::tool(QSize size, int which, bool pressed) {
     return img;
 }
 
-QImage SkinPainter::slider(QSize size, int position, bool speed) {
-    QImage img(size, QImage::Format_RGB32);
+QImage SkinPainter::slider(QSize size, int position, bool speed, qreal scale) {
+    QImage img = canvas(size, scale);
     img.fill(kCard);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -689,8 +702,8 @@ QImage SkinPainter::slider(QSize size, int position, bool speed) {
     return img;
 }
 
-QImage SkinPainter::progress(QSize size, int frame) {
-    QImage img(size, QImage::Format_RGB32);
+QImage SkinPainter::progress(QSize size, int frame, qreal scale) {
+    QImage img = canvas(size, scale);
     img.fill(kBody);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -709,8 +722,8 @@ QImage SkinPainter::progress(QSize size, int frame) {
     return img;
 }
 
-QImage SkinPainter::trayIcon(int id, int size) {
-    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+QImage SkinPainter::trayIcon(int id, int size, qreal scale) {
+    QImage img = canvas(QSize(size, size), scale, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);

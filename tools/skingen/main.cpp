@@ -1,4 +1,6 @@
 // skingen: draws the default skin's pictures from the main window's layout file.
+// Every picture is written twice: NAME at one device pixel per layout pixel, NAME@2x twice as
+// dense for high-density screens.
 //
 //   skingen --layout data/Skins/Main.ini --out <program folder>/Skins [--stamp FILE]
 //           [--profile-layout data/Skins/Profile.ini]
@@ -17,6 +19,7 @@
 #include "CompositeLayout.h"
 #include "CompositePainter.h"
 #include "MainLayout.h"
+#include "PictureWriter.h"
 #include "ProfileLayout.h"
 #include "SkinPainter.h"
 #include "core/skin/SkinLayout.h"
@@ -24,6 +27,7 @@
 using skingen::ControlSpec;
 using skingen::Face;
 using skingen::MainLayout;
+using skingen::PictureWriter;
 using skingen::SkinPainter;
 
 namespace {
@@ -36,20 +40,6 @@ int fail(const QString& why) {
 QRect toQRect(const tessera::SkinRect& r) {
     return QRect(r.x, r.y, r.width, r.height);
 }
-
-class Writer {
-  public:
-    explicit Writer(QString dir) : dir_(std::move(dir)) {}
-    void save(const QImage& img, const QString& name, int quality = -1) {
-        QString path = dir_ + '/' + name;
-        if (!img.save(path, nullptr, quality)) failed_ << path;
-    }
-    const QStringList& failed() const { return failed_; }
-
-  private:
-    QString dir_;
-    QStringList failed_;
-};
 
 int writeIni(const QString& path) {
     QFile f(path);
@@ -67,7 +57,7 @@ int writeCompositeIni(const QString& path) {
 
 // The key editor's five image sets and its shape, from the positions its layout file holds.
 // Fails when the layout file leaves an icon button without a caption place.
-QString generateComposite(const QString& iniPath, Writer& out) {
+QString generateComposite(const QString& iniPath, PictureWriter& out) {
     tessera::SkinLayout ini(iniPath.toStdString());
     const skingen::CompositeLayout layout;
     std::vector<skingen::CompositeControl> placed;
@@ -91,11 +81,12 @@ QString generateComposite(const QString& iniPath, Writer& out) {
                  {Face::Disabled, "disable"}};
     for (skingen::CompositeSet set : skingen::kCompositeSets) {
         for (const auto& f : faces) {
-            out.save(painter.window(set, f.face),
-                     skingen::CompositeLayout::prefix(set) + f.suffix + ".jpg", 100);
+            out.save(
+                skingen::CompositeLayout::prefix(set) + f.suffix + ".jpg",
+                [&](qreal s) { return painter.window(set, f.face, s); }, 100);
         }
     }
-    out.save(painter.mask(), QString::fromStdString(ini.maskName()));
+    out.save(QString::fromStdString(ini.maskName()), [&](qreal s) { return painter.mask(s); });
     return {};
 }
 
@@ -135,43 +126,55 @@ int generate(const QString& iniPath, const QString& outDir, const QString& stamp
                    : QSize(r.width, r.height);
     };
 
-    Writer out(outDir);
+    PictureWriter out(outDir);
     SkinPainter painter(placed);
     const int jpeg = 100;
-    QImage normal = painter.window(Face::Normal);
     QString background = QString::fromStdString(ini.backgroundName());
     QString maskName = QString::fromStdString(ini.maskName());
     if (background.isEmpty()) return fail("the layout file names no background");
-    out.save(normal, background, jpeg);
-    if (maskName != background) out.save(painter.mask(), maskName);
-    out.save(normal, "main_normal.jpg", jpeg);
-    out.save(painter.window(Face::Hover), "main_over.jpg", jpeg);
-    out.save(painter.window(Face::Pressed), "main_down.jpg", jpeg);
-    out.save(painter.window(Face::Disabled), "main_disable.jpg", jpeg);
-    out.save(painter.window(Face::ColourOff), "main_color0.jpg", jpeg);
-    out.save(painter.window(Face::ColourOn), "main_color1.jpg", jpeg);
-    out.save(painter.arrowSheet(layout.arrows(), layout.arrowSheetSize()), "Arrow.jpg", jpeg);
+    auto windowIn = [&](Face face) {
+        return [&, face](qreal s) { return painter.window(face, s); };
+    };
+    out.save(QStringList{background, "main_normal.jpg"}, windowIn(Face::Normal), jpeg);
+    if (maskName != background) out.save(maskName, [&](qreal s) { return painter.mask(s); });
+    out.save("main_over.jpg", windowIn(Face::Hover), jpeg);
+    out.save("main_down.jpg", windowIn(Face::Pressed), jpeg);
+    out.save("main_disable.jpg", windowIn(Face::Disabled), jpeg);
+    out.save("main_color0.jpg", windowIn(Face::ColourOff), jpeg);
+    out.save("main_color1.jpg", windowIn(Face::ColourOn), jpeg);
+    out.save(
+        "Arrow.jpg",
+        [&](qreal s) { return painter.arrowSheet(layout.arrows(), layout.arrowSheetSize(), s); },
+        jpeg);
 
     using D = SkinPainter::Direction;
     QSize toggle = sizeOf("CONTROL_DengStaPic", QSize(44, 24));
-    out.save(SkinPainter::toggle(toggle, false), "dengup.bmp");
-    out.save(SkinPainter::toggle(toggle, true), "dengdown.bmp");
+    out.save("dengup.bmp", [&](qreal s) { return SkinPainter::toggle(toggle, false, s); });
+    out.save("dengdown.bmp", [&](qreal s) { return SkinPainter::toggle(toggle, true, s); });
     QSize multi = sizeOf("CONTROL_HXsjsStaPic", QSize(44, 24));
-    out.save(SkinPainter::toggle(multi, false), "sjsup.bmp");
-    out.save(SkinPainter::toggle(multi, true), "sjsdown.bmp");
+    out.save("sjsup.bmp", [&](qreal s) { return SkinPainter::toggle(multi, false, s); });
+    out.save("sjsdown.bmp", [&](qreal s) { return SkinPainter::toggle(multi, true, s); });
     QSize dir = sizeOf("CONTROL_BLFXLStaPic", QSize(40, 28));
     const struct {
         const char* name;
         D d;
     } dirs[] = {{"left", D::Left}, {"right", D::Right}, {"up", D::Up}, {"down", D::Down}};
     for (const auto& d : dirs) {
-        out.save(SkinPainter::direction(dir, d.d, false), QString("%1up.bmp").arg(d.name));
-        out.save(SkinPainter::direction(dir, d.d, true), QString("%1down.bmp").arg(d.name));
+        out.save(QString("%1up.bmp").arg(d.name),
+                 [&](qreal s) { return SkinPainter::direction(dir, d.d, false, s); });
+        out.save(QString("%1down.bmp").arg(d.name),
+                 [&](qreal s) { return SkinPainter::direction(dir, d.d, true, s); });
     }
-    out.save(SkinPainter::direction(dir, D::Outward, false), "kuosan.bmp");
-    out.save(SkinPainter::direction(dir, D::Outward, true), "kuosandown.bmp");
-    out.save(SkinPainter::direction(dir, D::Inward, false), "julong.bmp");
-    out.save(SkinPainter::direction(dir, D::Inward, true), "julongdown.bmp");
+    const struct {
+        const char* name;
+        D d;
+        bool pressed;
+    } spreads[] = {{"kuosan.bmp", D::Outward, false},
+                   {"kuosandown.bmp", D::Outward, true},
+                   {"julong.bmp", D::Inward, false},
+                   {"julongdown.bmp", D::Inward, true}};
+    for (const auto& d : spreads)
+        out.save(d.name, [&](qreal s) { return SkinPainter::direction(dir, d.d, d.pressed, s); });
     QSize sw = sizeOf("CONTROL_HONGPIC", QSize(28, 28));
     const struct {
         const char* name;
@@ -181,30 +184,39 @@ int generate(const QString& iniPath, const QString& outDir, const QString& stamp
                     {"lv", QColor(0x2e, 0xc9, 0x5c)},
                     {"lan", QColor(0x34, 0x7d, 0xf0)}};
     for (const auto& s : swatches) {
-        out.save(SkinPainter::swatch(sw, s.colour, false), QString("%1.bmp").arg(s.name));
-        out.save(SkinPainter::swatch(sw, s.colour, true), QString("%1ok.bmp").arg(s.name));
+        out.save(QString("%1.bmp").arg(s.name),
+                 [&](qreal k) { return SkinPainter::swatch(sw, s.colour, false, k); });
+        out.save(QString("%1ok.bmp").arg(s.name),
+                 [&](qreal k) { return SkinPainter::swatch(sw, s.colour, true, k); });
     }
     QSize tool = sizeOf("CONTROL_USERgjStaPic1", QSize(32, 28));
     for (int t = 0; t < 2; ++t) {
-        out.save(SkinPainter::tool(tool, t, false), QString("user%1up.bmp").arg(t + 1));
-        out.save(SkinPainter::tool(tool, t, true), QString("user%1down.bmp").arg(t + 1));
+        out.save(QString("user%1up.bmp").arg(t + 1),
+                 [&](qreal s) { return SkinPainter::tool(tool, t, false, s); });
+        out.save(QString("user%1down.bmp").arg(t + 1),
+                 [&](qreal s) { return SkinPainter::tool(tool, t, true, s); });
     }
     // Slider pictures: 0..4 brightness positions, 5..9 speed positions, 10..25 the speed
     // slider for values only the keyboard can set (shown at its fastest end).
     QSize slider = sizeOf("CONTROL_LightSlider", QSize(170, 28));
     for (int n = 0; n <= 25; ++n) {
         int position = n <= 4 ? n : (n <= 9 ? n - 5 : 0);
-        out.save(SkinPainter::slider(slider, position, n >= 5), QString("%1.bmp").arg(n));
+        out.save(QString("%1.bmp").arg(n),
+                 [&](qreal s) { return SkinPainter::slider(slider, position, n >= 5, s); });
     }
     QSize jdt = sizeOf("CONTROL_JDTStatic", QSize(180, 16));
     for (int i = 1; i <= 10; ++i)
-        out.save(SkinPainter::progress(jdt, i - 1), QString("jdt%1.bmp").arg(i));
+        out.save(QString("jdt%1.bmp").arg(i),
+                 [&](qreal s) { return SkinPainter::progress(jdt, i - 1, s); });
     QSize colourSize = sizeOf("CONTROL_Color1", QSize(24, 24));
     for (int i = 1; i <= 8; ++i)
-        out.save(SkinPainter::swatch(colourSize, QColor::fromHsv((i - 1) * 45, 200, 240), false),
-                 QString("Color%1.bmp").arg(i));
+        out.save(QString("Color%1.bmp").arg(i), [&](qreal s) {
+            return SkinPainter::swatch(colourSize, QColor::fromHsv((i - 1) * 45, 200, 240), false,
+                                       s);
+        });
     for (int id : {128, 141, 142})
-        out.save(SkinPainter::trayIcon(id), QString("icon%1.png").arg(id));
+        out.save(QString("icon%1.png").arg(id),
+                 [&](qreal s) { return SkinPainter::trayIcon(id, 64, s); });
 
     if (!compositeIni.isEmpty()) {
         if (!QFile::exists(compositeIni)) return fail("no layout file " + compositeIni);
@@ -212,12 +224,11 @@ int generate(const QString& iniPath, const QString& outDir, const QString& stamp
             return fail(error);
     }
 
-    if (!out.failed().isEmpty()) return fail("cannot write " + out.failed().join(", "));
     if (!profileIni.isEmpty()) {
-        if (const QString error = skingen::generateProfileSkin(profileIni, outDir);
-            !error.isEmpty())
+        if (const QString error = skingen::generateProfileSkin(profileIni, out); !error.isEmpty())
             return fail(error);
     }
+    if (!out.failed().isEmpty()) return fail("cannot write " + out.failed().join(", "));
     if (!stamp.isEmpty()) {
         QFile f(stamp);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))

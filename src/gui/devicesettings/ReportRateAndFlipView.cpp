@@ -14,6 +14,7 @@
 #include "gui/mainwindow/MainWindowControls.h"
 #include "gui/skin/CBaseDialog.h"
 #include "gui/skin/SkinPalette.h"
+#include "gui/skin/SkinPictures.h"
 #include "gui/skin/SkinPlacement.h"
 #include "gui/widgets/CPngButton.h"
 #include "gui/widgets/ImageButtonPlacement.h"
@@ -34,7 +35,7 @@ ReportRateAndFlipView::ReportRateAndFlipView(MainWindowContext& context,
                                              std::function<void(LightingTransaction)> send,
                                              QObject* parent)
     : QObject(parent), context_(context), send_(std::move(send)) {
-    arrowSheet_ = QPixmap(context_.window.skinPath(QStringLiteral("Arrow.jpg")));
+    arrowSheet_ = loadSkinPixmap(context_.window.skinPath(QStringLiteral("Arrow.jpg")));
     createReportRates();
     createFlipView();
 }

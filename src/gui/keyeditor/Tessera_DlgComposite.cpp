@@ -768,6 +768,7 @@ void Tessera_DlgComposite::paintEvent(QPaintEvent*) {
     const QPixmap& background = sets_[shownSet_].surface(ButtonFace::Normal);
     if (background.isNull()) return;
     QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);  // a dense picture at 150 %
     p.drawPixmap(0, 0, background);
 }
 

@@ -10,6 +10,7 @@
 #include "gui/mainwindow/MainWindowContext.h"
 #include "gui/skin/CBaseDialog.h"
 #include "gui/skin/SkinPalette.h"
+#include "gui/skin/SkinPictures.h"
 #include "gui/skin/SkinPlacement.h"
 #include "gui/widgets/ColourPickerButton.h"
 #include "gui/widgets/PictureButton.h"
@@ -70,7 +71,7 @@ LightingPanelControls::LightingPanelControls(MainWindowContext& context) : conte
 
 void LightingPanelControls::loadPictures() {
     for (const QString& name : panelPictureNames()) {
-        QPixmap pixmap(context_.window.skinPath(name));
+        const QPixmap pixmap = loadSkinPixmap(context_.window.skinPath(name));
         if (!pixmap.isNull()) pictures_.insert(name, pixmap);
     }
 }

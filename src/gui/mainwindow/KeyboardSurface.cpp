@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "gui/skin/CBaseDialog.h"
+#include "gui/skin/SkinPictures.h"
 #include "gui/widgets/CPngButton.h"
 
 namespace tessera {
@@ -67,12 +68,12 @@ void KeyboardSurface::updateUnlit() {
 
 void KeyboardSurface::drawUnlit(const QRegion& area) {
     QPainter p(&unlit_);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);  // a key face plainer than the window
     p.setClipRegion(area);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     if (const QImage window = background(); !window.isNull()) {
         // The background may have been drawn for another ratio than the window's.
-        const qreal ratio = window.devicePixelRatio();
-        p.drawImage(QRectF(rect()), window, QRectF(QPointF(pos()) * ratio, QSizeF(size()) * ratio));
+        p.drawImage(QRectF(rect()), window, picturePart(geometry(), window.devicePixelRatio()));
     } else {
         p.fillRect(rect(), Qt::transparent);
     }
@@ -87,10 +88,10 @@ void KeyboardSurface::paintEvent(QPaintEvent* event) {
     updateUnlit();
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
+    // The unlit image is at the window's ratio: each part is copied, not scaled.
     const qreal ratio = unlit_.devicePixelRatio();
     for (const QRect& part : event->region())
-        p.drawImage(part.topLeft(), unlit_,
-                    QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+        p.drawImage(part.topLeft(), unlit_, picturePart(part, ratio));
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     // Keys do not overlap, so their colours, marks and captions can follow all the faces.
     for (std::size_t i = 0; i < keys_.size(); ++i) {

@@ -7,6 +7,7 @@
 #include "core/lang/LanguageTables.h"
 #include "gui/mainwindow/KeyButtonPanel.h"
 #include "gui/skin/CBaseDialog.h"
+#include "gui/skin/SkinPictures.h"
 #include "gui/widgets/CPngButton.h"
 #include "gui/widgets/ImageButtonPlacement.h"
 
@@ -78,7 +79,7 @@ MainWindowControls::MainWindowControls(CBaseDialog& window, const SkinStateImage
     placeControl(*progress_, window.ini(), QStringLiteral("CONTROL_JDTStatic"));
     progress_->setScaledContents(true);
     for (int i = 1; i <= kProgressFrames; ++i) {
-        QPixmap frame(window.skinPath(QStringLiteral("jdt%1.bmp").arg(i)));
+        const QPixmap frame = loadSkinPixmap(window.skinPath(QStringLiteral("jdt%1.bmp").arg(i)));
         if (!frame.isNull()) progressFrames_.push_back(frame);
     }
     if (!progressFrames_.empty()) progress_->setPixmap(progressFrames_.front());

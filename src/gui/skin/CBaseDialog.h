@@ -1,7 +1,8 @@
 #pragma once
-// The base of every skinned dialog: no frame, the background picture painted unscaled, the
-// window's shape cut from the mask picture (white is outside), and a press on the dialog's
-// own surface moves the window. The shape is applied twice: as the window's mask (the X11
+// The base of every skinned dialog: no frame, the background picture painted unscaled (in
+// layout pixels; on a dense screen its dense twin, see SkinPictures.h), the window's shape
+// cut from the mask picture (white is outside), and a press on the dialog's own surface
+// moves the window. The shape is applied twice: as the window's mask (the X11
 // shape, and where clicks land) and as the alpha of the painted picture, because a Wayland
 // compositor takes a mask for input only and shows the window's pixels as they are. Construct it,
 // call setupScreen() before placing controls, and end the program (exit code 0) when it fails; the
@@ -32,7 +33,8 @@ class CBaseDialog : public QDialog {
     // A file of the skin folder.
     QString skinPath(const QString& name) const;
     const QRegion& shape() const { return shape_; }
-    // The background as painted: opaque inside the shape, fully transparent outside.
+    // The background as painted: opaque inside the shape, fully transparent outside; as dense
+    // as the picture loaded, its corners cut at that density.
     const QImage& shapedBackground() const { return shaped_; }
 
     // The window shape from a decoded mask: the union of the non-white runs of each row.

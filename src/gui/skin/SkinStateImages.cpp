@@ -1,10 +1,10 @@
 #include "gui/skin/SkinStateImages.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
+
+#include "gui/skin/SkinPictures.h"
 
 namespace tessera {
 
@@ -13,18 +13,6 @@ ButtonFaces ButtonFaces::uniform(const QPixmap& picture, QPoint origin) {
     f.images.fill(picture);
     f.origin = origin;
     return f;
-}
-
-SkinLoadResult loadSkinImage(const QString& file, QImage& out) {
-    if (!QFileInfo(file).isFile())
-        return SkinLoadResult::failure(QStringLiteral("skin image %1 is missing").arg(file));
-    QImageReader reader(file);
-    reader.setDecideFormatFromContent(true);
-    out = reader.read();
-    if (out.isNull())
-        return SkinLoadResult::failure(
-            QStringLiteral("skin image %1 cannot be read: %2").arg(file, reader.errorString()));
-    return SkinLoadResult::success();
 }
 
 SkinLoadResult SkinStateImages::load(const QStringList& files, QSize clientSize) {
@@ -36,7 +24,10 @@ SkinLoadResult SkinStateImages::load(const QStringList& files, QSize clientSize)
     for (int i = 0; i < files.size(); ++i) {
         QImage image;
         if (SkinLoadResult r = loadSkinImage(files[i], image); !r) return r;
-        QPixmap surface(surfaceSize);
+        // As dense as the picture: one state without its dense twin makes its surface plain.
+        const qreal ratio = image.devicePixelRatio();
+        QPixmap surface(surfaceSize * ratio);
+        surface.setDevicePixelRatio(ratio);
         surface.fill(Qt::black);
         QPainter p(&surface);
         p.drawImage(0, 0, image);

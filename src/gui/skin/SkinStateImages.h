@@ -2,7 +2,9 @@
 // A dialog's full-window state images (normal, hover, pressed, disabled and an extra one),
 // decoded once into off-screen surfaces from which every image button cuts its faces. Each
 // surface is the dialog's client size enlarged by 100 pixels each way, so a face cut near
-// the edge never reads outside the surface.
+// the edge never reads outside the surface. The surfaces are as dense as the pictures loaded
+// (see SkinPictures.h): a face's place is in layout pixels, picturePart() turns it into the
+// surface's own.
 
 #include <QPixmap>
 #include <QPoint>
@@ -49,8 +51,5 @@ class SkinStateImages {
   private:
     std::array<QPixmap, kButtonFaceCount> surfaces_;
 };
-
-// Loads one skin picture; fails with the file name and the decoder's reason.
-SkinLoadResult loadSkinImage(const QString& file, QImage& out);
 
 }  // namespace tessera

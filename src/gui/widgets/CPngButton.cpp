@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "gui/skin/SkinPalette.h"
+#include "gui/skin/SkinPictures.h"
 #include "gui/widgets/CPngButtonAccessible.h"
 
 namespace tessera {
@@ -120,6 +121,7 @@ const std::optional<CPngButton::FittedCaption>& CPngButton::cachedCaption() cons
 
 void CPngButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);  // a dense face at 150 %
     paintButton(p);
 }
 
@@ -132,7 +134,8 @@ void CPngButton::paintFace(QPainter& p, QPoint at) const {
     const QPixmap& image = faces_.image(currentFace());
     if (!image.isNull()) {
         const QRect source(faces_.origin - QPoint(1, 1), size());
-        p.drawPixmap(QRect(at, size()), image, source);
+        p.drawPixmap(QRectF(QRect(at, size())), image,
+                     picturePart(source, image.devicePixelRatio()));
     }
 }
 

@@ -20,11 +20,12 @@ void PictureButton::setPicture(const QString& name, const QPixmap& picture) {
 }
 
 QSize PictureButton::sizeHint() const {
-    return size().isValid() ? size() : picture_.size();
+    return size().isValid() ? size() : picture_.deviceIndependentSize().toSize();
 }
 
 void PictureButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);  // a dense picture at 150 %
     if (!picture_.isNull()) painter.drawPixmap(0, 0, picture_);
     if (hasFocus()) SkinPalette::paintFocusRing(painter, rect());
 }

@@ -40,6 +40,7 @@ void PictureSlider::moveByUser(int position, bool evenIfSame) {
 
 void PictureSlider::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);  // a dense picture at 150 %
     if (!picture_.isNull()) painter.drawPixmap(0, 0, picture_);
     if (hasFocus()) SkinPalette::paintFocusRing(painter, rect());
 }
