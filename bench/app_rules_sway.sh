@@ -32,8 +32,8 @@ export QT_QPA_PLATFORM=offscreen
 for settle in 0 500; do
     pid=$(start "$settle")
     echo "sway: focus change to the write, settle ${settle} ms: $(latencies tessera-first tessera-second | stats)"
-    kill "$pid"; wait "$pid" 2>/dev/null || true
+    stop "$pid"
 done
 pid=$(start 500)
 echo "sway: rules, unchanging focus: $(wakeups "$pid") (all threads, over ${seconds}s)"
-kill "$pid"; wait "$pid" 2>/dev/null || true
+stop "$pid"

@@ -35,16 +35,16 @@ focus_window() { xdotool windowactivate "$1"; }
 for settle in 0 500; do
     pid=$(start "$settle")
     echo "focus change to the write, settle ${settle} ms: $(latencies "$first" "$second" | stats)"
-    kill "$pid"; wait "$pid" 2>/dev/null || true
+    stop "$pid"
 done
 
 pid=$(start 500)
 echo "rules, unchanging focus: $(wakeups "$pid") (all threads, over ${seconds}s)"
-kill "$pid"; wait "$pid" 2>/dev/null || true
+stop "$pid"
 mv "$XDG_CONFIG_HOME/tessera/app-rules.json" "$work/rules.json"
 pid=$(start 500)
 echo "no rules at all:         $(wakeups "$pid")"
-kill "$pid"; wait "$pid" 2>/dev/null || true
+stop "$pid"
 mv "$work/rules.json" "$XDG_CONFIG_HOME/tessera/app-rules.json"
 
 "$bin/tessera-cli" rules add --process no-such-game.exe 0 >/dev/null
@@ -55,4 +55,4 @@ after=$(cpu_ns "$pid")
 awk -v d=$((after - before)) -v s="$seconds" -v w="$w" -v p="$(ls -d /proc/[0-9]* | wc -l)" \
     'BEGIN {printf "process rule: %.3f %% of one core, %s (%d processes on the machine)\n",
             100 * d / 1e9 / s, w, p}'
-kill "$pid"; wait "$pid" 2>/dev/null || true
+stop "$pid"

@@ -13,26 +13,11 @@ bin=$(realpath "${1:-build}/bin")
 seconds=${SECONDS_PER_RUN:-30}
 effects=${EFFECTS:-"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 20"}
 ratios=${RATIOS:-"1 2"}
-work=$(mktemp -d /tmp/tessera-cpu-XXXXXX)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    "$bin/vkbd" ctl stop >/dev/null 2>&1 || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkdir -p -m 0700 "$work/run"
-export XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config \
-       XDG_STATE_HOME=$work/state HOME=$work/home NEXLINK_BACKEND=sim
-export NEXLINK_SIM_SOCKET=$work/run/nexlink/vkbd.sock
-display=99
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 2400x1600x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
-"$bin/vkbd" --daemon --state "$work/vkbd.state" >/dev/null
+. bench/lib/session.sh
+session_start cpu
+session_xvfb 2400x1600
+export QT_QPA_PLATFORM=xcb
+session_vkbd
 
 user=$XDG_DATA_HOME/TZ740LUX-MK
 mkdir -p "$user"

@@ -7,7 +7,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=$(realpath "${1:-build}/bin")
 runs=${RUNS:-20}
-. bench/tools/private-x-session.sh
+. bench/lib/session.sh
+session_start startup
+session_xvfb 2560x1600
+export QT_QPA_PLATFORM=xcb
+session_vkbd
 
 for ratio in ${RATIOS:-1 2}; do
     QT_SCALE_FACTOR=$ratio hyperfine -N --warmup 2 --runs "$runs" \

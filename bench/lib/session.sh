@@ -4,7 +4,8 @@
 #   session_start NAME       a fresh folder $work, the XDG folders and HOME inside it, the
 #                            library on the simulated keyboard; all of it gone at exit
 #   session_vkbd [ARGS...]   vkbd as a daemon on that folder's socket, stopped at exit
-#   session_xvfb             a private X server on a free display; exports DISPLAY
+#   session_xvfb [WxH]       a private X server on a free display (1024x768 by default),
+#                            kept up when its last client leaves; exports DISPLAY
 #   session_sway             a headless sway (as "nobody" when run as root, which sway
 #                            refuses); exports WAYLAND_DISPLAY and sets $sway_ipc
 #   session_track PID        a background process to end at exit
@@ -36,7 +37,8 @@ session_vkbd() {
 session_xvfb() {
     # The server picks a free display and writes its number once it takes connections.
     mkfifo "$work/displayfd"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/displayfd" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset \
+        3>"$work/displayfd" >/dev/null 2>&1 &
     session_track $!
     local display
     read -r display <"$work/displayfd"

@@ -11,6 +11,12 @@ start() {
     sleep 3
     echo "$pid"
 }
+# Ends a program started by start. It ran in start's subshell, so it is not this shell's
+# child and `wait` cannot wait for it: the next start would hand over to it while it closes.
+stop() {
+    kill "$1" 2>/dev/null || true
+    while kill -0 "$1" 2>/dev/null; do sleep 0.05; done
+}
 writes() { grep -c '> 04 .. .. 04 ' "$work/trace" 2>/dev/null || true; }
 # Alternates the two windows given; prints one latency in ms per round.
 latencies() {
@@ -20,10 +26,15 @@ latencies() {
         start=$(date -u +%s.%N)
         focus_window "$target"
         for _ in $(seq 400); do [ "$(writes)" -gt "$n" ] && break; sleep 0.005; done
-        grep '> 04 .. .. 04 ' "$work/trace" | tail -1 | awk -v s="$start" '{
-            split($1, t, "T"); split(t[2], c, ":"); sub("Z", "", c[3]);
-            cmd = "date -u -d " t[1] " +%s"; cmd | getline day; close(cmd);
-            printf "%.1f\n", (day + c[1] * 3600 + c[2] * 60 + c[3] - s) * 1000 }'
+        if [ "$(writes)" -le "$n" ]; then
+            # No write within 2 s (the window was already in front): no figure, not an old one.
+            echo "app-rules-measure: round without a write, left out" >&2
+        else
+            grep '> 04 .. .. 04 ' "$work/trace" | tail -1 | awk -v s="$start" '{
+                split($1, t, "T"); split(t[2], c, ":"); sub("Z", "", c[3]);
+                cmd = "date -u -d " t[1] " +%s"; cmd | getline day; close(cmd);
+                printf "%.1f\n", (day + c[1] * 3600 + c[2] * 60 + c[3] - s) * 1000 }'
+        fi
         [ "$target" = "$1" ] && target=$2 || target=$1
     done
 }
