@@ -365,11 +365,12 @@ void TestAccessibility::tabGoesAsTheEyeReads_data() {
     };
     row("main window", "main", {}, top + right);
     row("lighting: Wave", "main", "Wave",
-        lit({"control1179", "control1149", "control1150", "control1156"}));
-    row("lighting: Ripple", "main", "Ripple", lit({"control1175"}));
+        lit({"control1179", "control1149", "control1150", "control1155", "control1156"}));
+    row("lighting: Ripple", "main", "Ripple", lit({"control1152", "control1175"}));
     row("lighting: Four colors", "main", "Four colors",
         lit({"control1194", "control1195", "control1196", "control1197"}));
-    row("lighting: Custom", "main", "Custom", lit({"control1164", "control1165", "control1198"}));
+    row("lighting: Custom", "main", "Custom",
+        lit({"control1160", "control1162", "control1164", "control1165", "control1198"}));
     // The key editor: the pages on the left, the page's controls, the bottom row, and round to
     // the on-screen keyboard at the top.
     const QStringList pages = {"control1028", "control1029", "control1030", "control1031",

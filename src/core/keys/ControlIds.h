@@ -54,6 +54,7 @@ inline constexpr int kToolLabel = 1163;
 inline constexpr int kToolPaint = 1164;
 inline constexpr int kToolBase = 1165;
 inline constexpr int kUserModeList = 1198;
+inline constexpr int kRgbRed = 1208;  // ... 1210 blue: the colour as three numbers
 
 // Report rate and the flip view.
 inline constexpr int kReportRate1 = 1147;

@@ -30,7 +30,6 @@ using namespace control;
 constexpr int kThirdColourLabel = 1157;
 constexpr int kThirdColour = 1158;
 constexpr int kRgbLabel = 1207;
-constexpr int kRgbRed = 1208;
 constexpr int kFirstColourPicture = 1211;
 constexpr int kColourPictures = 8;
 

@@ -14,7 +14,6 @@ using namespace control;
 
 constexpr int kVersion = 0;   // the version picture has no id
 constexpr int kKeyGrid = -1;  // the keys, in their own reading order
-constexpr int kRgbRed = 1208;
 
 constexpr int kOrder[] = {
     // The title bar, then the profile row left to right.

@@ -9,6 +9,8 @@
 #include <QWidgetAction>
 #include <deque>
 
+#include "gui/skin/SkinPalette.h"
+
 namespace tessera {
 
 namespace {
@@ -21,7 +23,7 @@ std::deque<std::optional<QColor>>& scriptedAnswers() {
 }  // namespace
 
 ColourPickerButton::ColourPickerButton(QWidget* parent) : QAbstractButton(parent) {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);  // Space opens the palette, as a click does
     setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this,
             [this] { paletteMenu()->popup(mapToGlobal(QPoint(0, height()))); });
@@ -129,6 +131,7 @@ void ColourPickerButton::paintEvent(QPaintEvent*) {
     const QPointF tip(frame.right() - 8, frame.center().y() + 2);
     painter.setBrush(QColor(0x8a, 0x91, 0xa0));
     painter.drawPolygon(QPolygonF({tip + QPointF(-3.5, -3.5), tip + QPointF(3.5, -3.5), tip}));
+    if (hasFocus()) SkinPalette::paintFocusRing(painter, rect());
 }
 
 }  // namespace tessera
