@@ -283,7 +283,9 @@ void TestHistory::snapshotsFromTheHistoryPage() {
          QStringLiteral("userModes")},
     };
     for (const Damage& damage : damages) {
-        const std::string file = env.root() + "/damaged.json";
+        // The tool's option in the name: the refusal's wording holds it, yet the page asks
+        // nothing, since only a refusal for what does not fit this keyboard is a question.
+        const std::string file = env.root() + "/damaged--force.json";
         QVERIFY(editedSnapshot(saved, file, damage.edit));
         const std::size_t sent = requestsSent(vkbd);
         MessageBoxes::clearShownTexts();
@@ -291,7 +293,8 @@ void TestHistory::snapshotsFromTheHistoryPage() {
         page->loadButton()->click();
         QTRY_VERIFY2(page->message()->text().contains(damage.place),
                      qPrintable(QString::fromLatin1(damage.name) + ": " + page->message()->text()));
-        QVERIFY(MessageBoxes::shownTexts().join(' ').contains(damage.place));
+        QCOMPARE(MessageBoxes::shownTexts().size(), 1);
+        QVERIFY(MessageBoxes::shownTexts().front().contains(damage.place));
         QCOMPARE(requestsSent(vkbd), sent);
     }
 
