@@ -60,7 +60,7 @@ CommandRunner defineHistory(CLI::App& command) {
         if (!snapshot) return kExitFailed;
         DeviceLink* link = context.openKeyboard();
         if (!link) return kExitFailed;
-        return loadSnapshotKeepingHistory(context, *link, *snapshot, false);
+        return loadSnapshotKeepingHistory(context, *link, *snapshot, Misfits::Refuse);
     };
 }
 

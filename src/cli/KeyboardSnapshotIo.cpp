@@ -164,8 +164,8 @@ std::optional<CheckedSnapshot> readSnapshotFile(CliContext& context, const std::
     return checked;
 }
 
-int loadSnapshot(CliContext& context, DeviceLink& link, const CheckedSnapshot& checked, bool force,
-                 const LightingRecords* recordsNow) {
+int loadSnapshot(CliContext& context, DeviceLink& link, const CheckedSnapshot& checked,
+                 Misfits handling, const LightingRecords* recordsNow) {
     const KeyboardSnapshot& snapshot = checked.snapshot;
     const InfoBlock& info = context.info();
     LightingRecords current{};
@@ -217,8 +217,11 @@ int loadSnapshot(CliContext& context, DeviceLink& link, const CheckedSnapshot& c
                               "20); left out");
         }
     }
-    if (!misfits.empty() && !force) {
-        for (const std::string& misfit : misfits) context.failure(misfit);
+    if (!misfits.empty() && handling != Misfits::LeaveOut) {
+        for (const std::string& misfit : misfits) {
+            context.failure(misfit);
+            if (handling == Misfits::RefuseListing) context.out << "misfit: " << misfit << '\n';
+        }
         return context.failure("nothing was written; --force writes what fits this keyboard");
     }
     for (const std::string& misfit : misfits) context.out << "left out: " << misfit << '\n';
@@ -252,11 +255,11 @@ int loadSnapshot(CliContext& context, DeviceLink& link, const CheckedSnapshot& c
 }
 
 int loadSnapshotKeepingHistory(CliContext& context, DeviceLink& link,
-                               const CheckedSnapshot& checked, bool force) {
-    if (!context.historyWanted()) return loadSnapshot(context, link, checked, force);
+                               const CheckedSnapshot& checked, Misfits misfits) {
+    if (!context.historyWanted()) return loadSnapshot(context, link, checked, misfits);
     const KeyboardRead read = readKeyboard(context, link);
     if (!context.keepHistory(read)) return kExitFailed;
-    return loadSnapshot(context, link, checked, force,
+    return loadSnapshot(context, link, checked, misfits,
                         read.recordsResult == kDeviceOk ? &read.records : nullptr);
 }
 

@@ -54,16 +54,26 @@ struct CheckedSnapshot {
     std::shared_ptr<const WorkingProfile> keys;
 };
 
+// What a load does with a snapshot that does not fit this keyboard.
+enum class Misfits {
+    Refuse,
+    // Refused, and each misfit also printed on stdout as a line "misfit: PLACE: why", for a
+    // program that asks whether to load what fits: a refusal it can tell from any other.
+    RefuseListing,
+    // What fits is written, what was left out listed (--force).
+    LeaveOut,
+};
+
 // Writes `snapshot` to the keyboard and the user-mode files. A snapshot from another
-// firmware, or with what the keyboard does not offer, is refused naming the place; with
-// `force` what fits is written and what was left out is listed. `recordsNow`: the lighting
-// records as the caller has just read them; read here when null. Returns the exit status.
-int loadSnapshot(CliContext& context, DeviceLink& link, const CheckedSnapshot& checked, bool force,
-                 const LightingRecords* recordsNow = nullptr);
+// firmware, or with what the keyboard does not offer, is handled as `misfits` says, its
+// refusal naming the place. `recordsNow`: the lighting records as the caller has just read
+// them; read here when null. Returns the exit status.
+int loadSnapshot(CliContext& context, DeviceLink& link, const CheckedSnapshot& checked,
+                 Misfits misfits, const LightingRecords* recordsNow = nullptr);
 // The same after keeping the keyboard's present state in the history (when the context wants
 // it) from one read, whose lighting records the load then uses.
 int loadSnapshotKeepingHistory(CliContext& context, DeviceLink& link,
-                               const CheckedSnapshot& checked, bool force);
+                               const CheckedSnapshot& checked, Misfits misfits);
 
 // Reads a snapshot file; prints why and returns nothing when it is refused.
 std::optional<CheckedSnapshot> readSnapshotFile(CliContext& context, const std::string& path);

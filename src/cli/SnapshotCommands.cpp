@@ -18,6 +18,7 @@ CommandRunner defineSnapshot(CLI::App& command) {
     command.require_subcommand(1, 1);
     auto path = std::make_shared<std::string>();
     auto force = std::make_shared<bool>(false);
+    auto listMisfits = std::make_shared<bool>(false);
     CLI::App* save = command.add_subcommand(
         "save", "the keyboard and its user lighting modes into a snapshot file");
     save->add_option("FILE", *path, "the snapshot file to write")->required();
@@ -27,7 +28,10 @@ CommandRunner defineSnapshot(CLI::App& command) {
     load->add_flag("--force", *force,
                    "write what fits a keyboard that differs from the one the snapshot came from "
                    "(another firmware, effects or macro room), and list what was left out");
-    return [path, force, save](CliContext& context) {
+    load->add_flag("--list-misfits", *listMisfits,
+                   "when refused for what does not fit this keyboard, also print each misfit "
+                   "on stdout as a line \"misfit: PLACE: why\"");
+    return [path, force, listMisfits, save](CliContext& context) {
         if (save->parsed()) {
             DeviceLink* link = context.openKeyboard();
             if (!link) return kExitFailed;
@@ -48,7 +52,10 @@ CommandRunner defineSnapshot(CLI::App& command) {
         if (!snapshot) return kExitFailed;
         DeviceLink* link = context.openKeyboard();
         if (!link) return kExitFailed;
-        return loadSnapshotKeepingHistory(context, *link, *snapshot, *force);
+        const Misfits misfits = *force         ? Misfits::LeaveOut
+                                : *listMisfits ? Misfits::RefuseListing
+                                               : Misfits::Refuse;
+        return loadSnapshotKeepingHistory(context, *link, *snapshot, misfits);
     };
 }
 

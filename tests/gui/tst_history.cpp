@@ -14,6 +14,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "core/device/DeviceLink.h"
 #include "core/keys/ControlIds.h"
@@ -126,18 +127,36 @@ bool editedSnapshot(const std::string& from, const std::string& to,
 class TestHistory : public QObject {
     Q_OBJECT
   private slots:
+    // Each test has vkbd in a folder of its own, the keyboard holding what the program writes.
+    void init();
+    void cleanup();
+
     void applyKeepsTheStateItReplaced();
     void lightingWritesAreKeptOncePerPanelSession();
     void revertFromTheHistoryPage();
     void snapshotsFromTheHistoryPage();
     void snapshotsFromTheTrayMenu();
+
+  private:
+    std::optional<IsolatedEnvironment> env_;
+    std::optional<VkbdProcess> vkbd_;
 };
 
+void TestHistory::init() {
+    env_.emplace();
+    vkbd_.emplace(env_->root());
+    QVERIFY2(vkbd_->running(), vkbd_->startError().c_str());
+    QVERIFY(holdWhatTheProgramWrites(env_->root()));
+}
+
+void TestHistory::cleanup() {
+    vkbd_.reset();
+    env_.reset();
+}
+
 void TestHistory::applyKeepsTheStateItReplaced() {
-    IsolatedEnvironment env;
-    VkbdProcess vkbd(env.root());
-    QVERIFY2(vkbd.running(), vkbd.startError().c_str());
-    QVERIFY(holdWhatTheProgramWrites(env.root()));
+    IsolatedEnvironment& env = *env_;
+    VkbdProcess& vkbd = *vkbd_;
     const SnapshotHistory history = SnapshotHistory::forCurrentUser();
     const std::size_t entries = history.entries().size();
     MainWindowHarness h;
@@ -176,10 +195,7 @@ void TestHistory::applyKeepsTheStateItReplaced() {
 }
 
 void TestHistory::lightingWritesAreKeptOncePerPanelSession() {
-    IsolatedEnvironment env;
-    VkbdProcess vkbd(env.root());
-    QVERIFY2(vkbd.running(), vkbd.startError().c_str());
-    QVERIFY(holdWhatTheProgramWrites(env.root()));
+    VkbdProcess& vkbd = *vkbd_;
     const SnapshotHistory history = SnapshotHistory::forCurrentUser();
     const std::size_t entries = history.entries().size();
     MainWindowHarness h;
@@ -202,10 +218,7 @@ void TestHistory::lightingWritesAreKeptOncePerPanelSession() {
 }
 
 void TestHistory::revertFromTheHistoryPage() {
-    IsolatedEnvironment env;
-    VkbdProcess vkbd(env.root());
-    QVERIFY2(vkbd.running(), vkbd.startError().c_str());
-    QVERIFY(holdWhatTheProgramWrites(env.root()));
+    VkbdProcess& vkbd = *vkbd_;
     const SnapshotHistory history = SnapshotHistory::forCurrentUser();
     MainWindowHarness h;
     QVERIFY(h.start(true).ok);
@@ -247,10 +260,8 @@ void TestHistory::revertFromTheHistoryPage() {
 }
 
 void TestHistory::snapshotsFromTheHistoryPage() {
-    IsolatedEnvironment env;
-    VkbdProcess vkbd(env.root());
-    QVERIFY2(vkbd.running(), vkbd.startError().c_str());
-    QVERIFY(holdWhatTheProgramWrites(env.root()));
+    IsolatedEnvironment& env = *env_;
+    VkbdProcess& vkbd = *vkbd_;
     MainWindowHarness h;
     QVERIFY(h.start(true).ok);
     HistoryPage* page = openHistoryPage(*h.window);
@@ -283,7 +294,9 @@ void TestHistory::snapshotsFromTheHistoryPage() {
          QStringLiteral("userModes")},
     };
     for (const Damage& damage : damages) {
-        const std::string file = env.root() + "/damaged.json";
+        // The tool's option in the name: the refusal's wording holds it, yet the page asks
+        // nothing, since only a refusal for what does not fit this keyboard is a question.
+        const std::string file = env.root() + "/damaged--force.json";
         QVERIFY(editedSnapshot(saved, file, damage.edit));
         const std::size_t sent = requestsSent(vkbd);
         MessageBoxes::clearShownTexts();
@@ -291,7 +304,8 @@ void TestHistory::snapshotsFromTheHistoryPage() {
         page->loadButton()->click();
         QTRY_VERIFY2(page->message()->text().contains(damage.place),
                      qPrintable(QString::fromLatin1(damage.name) + ": " + page->message()->text()));
-        QVERIFY(MessageBoxes::shownTexts().join(' ').contains(damage.place));
+        QCOMPARE(MessageBoxes::shownTexts().size(), 1);
+        QVERIFY(MessageBoxes::shownTexts().front().contains(damage.place));
         QCOMPARE(requestsSent(vkbd), sent);
     }
 
@@ -331,10 +345,8 @@ void TestHistory::snapshotsFromTheTrayMenu() {
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
         QSKIP("no session bus (ctest runs this suite under dbus-run-session)");
     }
-    IsolatedEnvironment env;
-    VkbdProcess vkbd(env.root());
-    QVERIFY2(vkbd.running(), vkbd.startError().c_str());
-    QVERIFY(holdWhatTheProgramWrites(env.root()));
+    IsolatedEnvironment& env = *env_;
+    VkbdProcess& vkbd = *vkbd_;
     FakeNotifications notifications;
     QVERIFY(notifications.start());
     // The notifications whose text begins with `text`.

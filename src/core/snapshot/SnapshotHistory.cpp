@@ -1,9 +1,13 @@
 #include "core/snapshot/SnapshotHistory.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -20,6 +24,8 @@ namespace tessera {
 namespace {
 
 constexpr std::size_t kNumberDigits = 8;
+// Numbers tried past the newest listed one when other processes take them meanwhile.
+constexpr int kClaimAttempts = 64;
 
 // The entry number of a file name "00000042.json"; nothing for any other file.
 std::optional<unsigned long> numberOf(const std::string& name) {
@@ -47,6 +53,62 @@ std::optional<std::string> textOfFile(const std::string& path) {
     if (!bytes) return std::nullopt;
     return std::string(bytes->begin(), bytes->end());
 }
+
+std::string entryFile(const std::string& folder, unsigned long number) {
+    std::string name = std::to_string(number);
+    name.insert(0, kNumberDigits - std::min(kNumberDigits, name.size()), '0');
+    return folder + name + ".json";
+}
+
+// A new entry's whole text, written and flushed to disk but not yet under an entry's name, so
+// that no reader ever sees it half-written. Unnamed where the file system allows it, so that a
+// killed process leaves nothing behind; otherwise a hidden temporary name.
+class PendingEntry {
+  public:
+    PendingEntry(const std::string& folder, const std::string& text) {
+        if (::access("/proc/self/fd", X_OK) == 0) {
+            fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        }
+        if (fd_ < 0) {
+            temporary_ = folder + ".entry-" + std::to_string(::getpid()) + "-" +
+                         std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".tmp";
+            fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ < 0) temporary_.clear();
+        }
+        if (fd_ < 0) return;
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            done += static_cast<std::size_t>(n);
+        }
+        written_ = ::fsync(fd_) == 0;
+    }
+    ~PendingEntry() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    }
+    PendingEntry(const PendingEntry&) = delete;
+    PendingEntry& operator=(const PendingEntry&) = delete;
+
+    bool written() const { return written_; }
+    // Gives the text the name `file` unless a file of that name exists: a link, never a
+    // rename, which would silently replace an entry another process just saved there. False
+    // with errno EEXIST when the name is taken.
+    bool claim(const std::string& file) const {
+        if (temporary_.empty()) {
+            const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+            return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, file.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        }
+        return ::link(temporary_.c_str(), file.c_str()) == 0;
+    }
+
+  private:
+    int fd_ = -1;
+    std::string temporary_;
+    bool written_ = false;
+};
 
 std::optional<NewestHistoryEntry::Stamp> stampOf(const std::string& file) {
     struct stat info {};
@@ -104,16 +166,36 @@ std::optional<std::string> SnapshotHistory::add(const std::string& document,
     if (!files.empty()) {
         next = *numberOf(std::filesystem::path(files.front()).filename().string()) + 1;
     }
-    std::string name = std::to_string(next);
-    name.insert(0, kNumberDigits - std::min(kNumberDigits, name.size()), '0');
-    const std::string file = folder_ + name + ".json";
-    if (!makeFolders(folder_) || !writeFileAtomically(file, document)) return std::nullopt;
-    // The new entry is not in `files`: keep kHistoryEntries - 1 of the older ones.
-    std::error_code error;
-    for (std::size_t i = kHistoryEntries - 1; i < files.size(); ++i) {
-        std::filesystem::remove(files[i], error);
+    if (!makeFolders(folder_)) return std::nullopt;
+    std::optional<std::string> saved;
+    {
+        const PendingEntry pending(folder_, document);
+        if (!pending.written()) return std::nullopt;
+        // Another process may have saved entries since `files` was listed: their numbers
+        // are taken, the next free one is ours.
+        for (int attempt = 0; attempt < kClaimAttempts && !saved; ++attempt, ++next) {
+            const std::string file = entryFile(folder_, next);
+            if (pending.claim(file)) {
+                saved = file;
+            } else if (errno != EEXIST) {
+                return std::nullopt;
+            }
+        }
     }
-    return file;
+    if (!saved) return std::nullopt;
+    // Make the new name durable; a failure here no longer loses anything.
+    const int folderFd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    // Listed again: entries other processes saved meanwhile count among the newest.
+    const std::vector<std::string> now = entries();
+    std::error_code error;
+    for (std::size_t i = kHistoryEntries; i < now.size(); ++i) {
+        std::filesystem::remove(now[i], error);
+    }
+    return saved;
 }
 
 bool SnapshotHistory::keep(const LanguageTables& lang, const KeyboardSnapshot& snapshot,

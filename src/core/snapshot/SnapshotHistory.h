@@ -2,7 +2,9 @@
 // The states the keyboard was in before each change that wrote it: one snapshot document per
 // entry in a folder ($XDG_STATE_HOME/tessera/history/), named by a rising number, the newest
 // kHistoryEntries kept. Entries are counted from the newest: 1 is the state before the last
-// change. Each is saved the crash-safe way (temporary file, fsync, rename).
+// change. Each is written and flushed before it gets its name, and a name is claimed only if
+// free: processes keeping entries at the same moment take different numbers and never replace
+// each other's entries.
 
 #include <sys/types.h>
 
@@ -68,6 +70,8 @@ class SnapshotHistory {
               WorkingProfile& keys, std::string& error) const;
 
   private:
+    // Tests save from a listing taken before another process's save.
+    friend struct SnapshotHistoryTestAccess;
     // add() into a folder whose entries (newest first) are `files`: the new entry's file, or
     // nothing when it could not be saved.
     std::optional<std::string> add(const std::string& document,

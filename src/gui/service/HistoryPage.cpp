@@ -41,6 +41,18 @@ QString messagesOf(const CommandOutcome& outcome) {
     return QString::fromStdString(toolMessages(outcome.err));
 }
 
+// What a refused `snapshot load --list-misfits` found not to fit this keyboard, one place and
+// reason a line; empty for any other outcome.
+QStringList misfitsOf(const CommandOutcome& outcome) {
+    static const QLatin1String kMisfit("misfit: ");
+    QStringList misfits;
+    if (outcome.status != 1) return misfits;
+    for (const QString& line : QString::fromStdString(outcome.out).split(QLatin1Char('\n'))) {
+        if (line.startsWith(kMisfit)) misfits.append(line.mid(kMisfit.size()));
+    }
+    return misfits;
+}
+
 }  // namespace
 
 HistoryPage::HistoryPage(CTesseraDlg& window, QWidget* parent) : QWidget(parent), window_(window) {
@@ -198,16 +210,16 @@ void HistoryPage::loadSnapshot() {
     const QString path = FileDialogs::openSnapshot(QDir::homePath());
     if (path.isEmpty()) return;
     const std::string file = path.toStdString();
-    runCommand({"snapshot", "load", file}, [this, file](const CommandOutcome& outcome) {
+    // Asked to list what does not fit on stdout: a refusal for that alone is told apart from
+    // any other by those lines, not by the wording of the messages.
+    Words words{"snapshot", "load", "--list-misfits", file};
+    runCommand(std::move(words), [this, file](const CommandOutcome& outcome) {
         // Made for another keyboard: what fits may be loaded, when the user wants it.
-        const bool misfit = outcome.status == 1 && outcome.err.find("--force") != std::string::npos;
-        if (!misfit) {
+        const QStringList misfits = misfitsOf(outcome);
+        if (misfits.isEmpty()) {
             showOutcome(outcome, text("HISTORY_LOAD_DONE"));
             return;
         }
-        QStringList misfits = messagesOf(outcome).split(QLatin1Char('\n'));
-        misfits.removeIf(
-            [](const QString& line) { return line.contains(QLatin1String("--force")); });
         message_->setText(misfits.join(QLatin1Char('\n')));
         if (!MessageBoxes::askYesNo(this, withText("HISTORY_LOAD_FORCE_ASK", message_->text()))) {
             return;

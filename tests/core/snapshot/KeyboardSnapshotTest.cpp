@@ -15,6 +15,17 @@
 #include "support/TempDir.h"
 
 namespace tessera {
+
+struct SnapshotHistoryTestAccess {
+    // A save from a listing of the folder taken earlier, as when another process saved
+    // between this one's listing and its save.
+    static std::optional<std::string> addAfter(SnapshotHistory& history,
+                                               const std::string& document,
+                                               const std::vector<std::string>& listing) {
+        return history.add(document, listing);
+    }
+};
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -171,6 +182,48 @@ TEST(SnapshotHistory, KeepsTheNewestFiftyNewestFirst) {
     EXPECT_EQ(textOf(*history.entry(1)), "entry 53");
     EXPECT_EQ(history.entries().size(), kHistoryEntries);
     EXPECT_TRUE(fileExists(history.folder() + "notes.txt"));
+}
+
+// The window and the tool keep entries at the same moment: both pick a number from their own
+// listing of the folder, and neither entry may replace the other.
+TEST(SnapshotHistory, AnEntrySavedMeanwhileUnderTheNextNumberIsNotReplaced) {
+    auto textOf = [](const std::string& path) {
+        const auto bytes = readWholeFile(path);
+        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+    };
+    struct Case {
+        const char* name;
+        int before;     // entries already kept
+        int meanwhile;  // entries the tool keeps between the window's listing and its save
+    };
+    const Case cases[] = {
+        {"an empty folder, one entry meanwhile", 0, 1},
+        {"several entries meanwhile", 3, 4},
+        {"a full history", static_cast<int>(kHistoryEntries), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        SnapshotHistory window(dir.path() + "/history/");
+        SnapshotHistory tool = window;
+        for (int n = 0; n < c.before; ++n) ASSERT_TRUE(tool.add("old " + std::to_string(n)));
+        const std::vector<std::string> listing = window.entries();
+        for (int n = 0; n < c.meanwhile; ++n) ASSERT_TRUE(tool.add("tool " + std::to_string(n)));
+        const auto saved = SnapshotHistoryTestAccess::addAfter(window, "window", listing);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(*saved, *window.entry(1));
+        EXPECT_EQ(textOf(*window.entry(1)), "window");
+        for (int n = 0; n < c.meanwhile; ++n) {
+            EXPECT_EQ(textOf(*window.entry(static_cast<std::size_t>(c.meanwhile - n + 1))),
+                      "tool " + std::to_string(n));
+        }
+        EXPECT_EQ(window.entries().size(),
+                  std::min<std::size_t>(kHistoryEntries, c.before + c.meanwhile + 1));
+        // Nothing but entries is left in the folder.
+        for (const auto& item : std::filesystem::directory_iterator(window.folder())) {
+            EXPECT_EQ(item.path().extension(), ".json") << item.path();
+        }
+    }
 }
 
 // The window keeps the newest entry in memory instead of reading it back; the tool may add,
