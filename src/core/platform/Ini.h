@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessera {
 
@@ -35,5 +36,20 @@ bool iniWrite(const std::string& path, std::string_view section, std::string_vie
 
 // `text` cut to at most `maxCharacters` UTF-8 code points.
 std::string cutToCharacters(std::string_view text, std::size_t maxCharacters);
+
+// The line syntax above, shared by the writer here and the reader (IniDocument).
+enum class IniLineKind { Other, Comment, Section, Key };
+struct IniLine {
+    IniLineKind kind = IniLineKind::Other;
+    std::string_view name;   // section or key name, trimmed
+    std::string_view value;  // a key's value, trimmed, quotes still on
+};
+// The file as UTF-8 without a byte-order mark (UTF-16 decoded); empty when it cannot be read.
+std::optional<std::string> iniFileText(const std::string& path);
+// Every line of `text` (LF or CRLF), parsed; the views point into `text`.
+std::vector<IniLine> iniLines(std::string_view text);
+std::string_view iniTrimmed(std::string_view text);
+// Section and key names: ASCII letters match without regard to case.
+bool iniNamesMatch(std::string_view a, std::string_view b);
 
 }  // namespace tessera
