@@ -1,5 +1,5 @@
-// User lighting modes on the shipped file: loading a mode, a single paint, and reading every
-// mode of the three profiles as a snapshot does.
+// User lighting modes on the shipped file: loading a mode, a single paint, one key read alone,
+// and reading every mode of the three profiles as a snapshot does.
 
 #include <benchmark/benchmark.h>
 
@@ -42,6 +42,14 @@ void BM_PaintKey(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(model.paintKey(0, tessera::kFnControlId, true));
 }
 BENCHMARK(BM_PaintKey)->Unit(benchmark::kMicrosecond);
+
+// One key read alone, as the single readers do: the whole file is read for it.
+void BM_ReadOneKey(benchmark::State& state) {
+    BenchFolder folder;
+    const tessera::UserModeFile file = tessera::UserModeFile::ofProfile(folder.paths, 0);
+    for (auto _ : state) benchmark::DoNotOptimize(file.keyColour(9, 1));
+}
+BENCHMARK(BM_ReadOneKey)->Unit(benchmark::kMicrosecond);
 
 // What a snapshot reads of the three profiles' files: every mode's name, settings and keys.
 void BM_ReadUserModes(benchmark::State& state) {

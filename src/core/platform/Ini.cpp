@@ -240,13 +240,11 @@ std::optional<std::string> iniFileText(const std::string& path) {
     return decode(*bytes).text;
 }
 
-std::vector<IniLine> iniLines(std::string_view text) {
-    std::vector<IniLine> lines;
+void forEachIniLine(std::string_view text, const std::function<void(const IniLine&)>& visit) {
     forEachLine(text, [&](const Line& line) {
-        lines.push_back(parseLine(text.substr(line.begin, line.end - line.begin)));
+        visit(parseLine(text.substr(line.begin, line.end - line.begin)));
         return true;
     });
-    return lines;
 }
 
 std::optional<std::string> iniLookup(const std::string& path, std::string_view section,

@@ -9,12 +9,13 @@
 // or '#' is a comment; keys before the first section belong to no section and are never
 // found; a value wrapped in a matching pair of double or single quotes loses the pair
 // (blanks inside are kept). Case is folded for ASCII letters only.
+// A caller reading many keys of one file parses it once with IniDocument (same rules).
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tessera {
 
@@ -46,8 +47,8 @@ struct IniLine {
 };
 // The file as UTF-8 without a byte-order mark (UTF-16 decoded); empty when it cannot be read.
 std::optional<std::string> iniFileText(const std::string& path);
-// Every line of `text` (LF or CRLF), parsed; the views point into `text`.
-std::vector<IniLine> iniLines(std::string_view text);
+// Calls `visit` with every line of `text` (LF or CRLF), parsed; the views point into `text`.
+void forEachIniLine(std::string_view text, const std::function<void(const IniLine&)>& visit);
 std::string_view iniTrimmed(std::string_view text);
 // Section and key names: ASCII letters match without regard to case.
 bool iniNamesMatch(std::string_view a, std::string_view b);

@@ -1,5 +1,7 @@
 #include "core/platform/IniDocument.h"
 
+#include <utility>
+
 #include "core/platform/Ini.h"
 
 namespace tessera {
@@ -18,21 +20,27 @@ std::string_view unquoted(std::string_view value) {
 }  // namespace
 
 IniDocument IniDocument::load(const std::string& path) {
-    const auto text = iniFileText(path);
-    return text ? fromText(*text) : IniDocument();
+    auto text = iniFileText(path);
+    return text ? fromText(std::move(*text)) : IniDocument();
 }
 
-IniDocument IniDocument::fromText(std::string_view text) {
+IniDocument IniDocument::fromText(std::string text) {
     IniDocument document;
-    for (const IniLine& line : iniLines(text)) {
+    document.text_ = std::move(text);
+    const std::string_view owned = document.text_;
+    auto spanOf = [&owned](std::string_view part) {
+        return Span{static_cast<std::size_t>(part.data() - owned.data()), part.size()};
+    };
+    forEachIniLine(owned, [&](const IniLine& line) {
         if (line.kind == IniLineKind::Section) {
-            document.sections_.push_back({std::string(line.name), {}});
+            const std::size_t next = document.entries_.size();
+            document.sections_.push_back({spanOf(line.name), next, next});
         } else if (line.kind == IniLineKind::Key && !document.sections_.empty()) {
             // Keys before the first section belong to none and are never found.
-            document.sections_.back().entries.push_back(
-                {std::string(line.name), std::string(line.value)});
+            document.entries_.push_back({spanOf(line.name), spanOf(line.value)});
+            document.sections_.back().endEntry = document.entries_.size();
         }
-    }
+    });
     return document;
 }
 
@@ -41,10 +49,12 @@ std::optional<std::string> IniDocument::lookup(std::string_view section,
     const std::string_view wantedSection = iniTrimmed(section);
     const std::string_view wantedKey = iniTrimmed(key);
     for (const Section& candidate : sections_) {
-        if (!iniNamesMatch(candidate.name, wantedSection)) continue;
+        if (!iniNamesMatch(textOf(candidate.name), wantedSection)) continue;
         // Only the first section of that name counts, and in it the first key.
-        for (const Entry& entry : candidate.entries) {
-            if (iniNamesMatch(entry.key, wantedKey)) return std::string(unquoted(entry.value));
+        for (std::size_t i = candidate.firstEntry; i < candidate.endEntry; ++i) {
+            if (iniNamesMatch(textOf(entries_[i].key), wantedKey)) {
+                return std::string(unquoted(textOf(entries_[i].value)));
+            }
         }
         return std::nullopt;
     }
