@@ -1,5 +1,5 @@
-// User lighting modes: every key is one INI read of the profile's file, so loading a mode
-// reads the file once per key. These measure a load and a single paint on the shipped file.
+// User lighting modes on the shipped file: loading a mode, a single paint, one key read alone,
+// and reading every mode of the three profiles as a snapshot does.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +9,7 @@
 #include "core/lighting/KeyColourModel.h"
 #include "core/lighting/UserModeFile.h"
 #include "core/platform/PathTable.h"
+#include "core/snapshot/SnapshotCapture.h"
 
 namespace {
 
@@ -41,6 +42,25 @@ void BM_PaintKey(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(model.paintKey(0, tessera::kFnControlId, true));
 }
 BENCHMARK(BM_PaintKey)->Unit(benchmark::kMicrosecond);
+
+// One key read alone, as the single readers do: the whole file is read for it.
+void BM_ReadOneKey(benchmark::State& state) {
+    BenchFolder folder;
+    const tessera::UserModeFile file = tessera::UserModeFile::ofProfile(folder.paths, 0);
+    for (auto _ : state) benchmark::DoNotOptimize(file.keyColour(9, 1));
+}
+BENCHMARK(BM_ReadOneKey)->Unit(benchmark::kMicrosecond);
+
+// What a snapshot reads of the three profiles' files: every mode's name, settings and keys.
+void BM_ReadUserModes(benchmark::State& state) {
+    BenchFolder folder;
+    for (auto _ : state) {
+        tessera::KeyboardSnapshot snapshot;
+        tessera::readUserModes(folder.paths, snapshot);
+        benchmark::DoNotOptimize(snapshot);
+    }
+}
+BENCHMARK(BM_ReadUserModes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

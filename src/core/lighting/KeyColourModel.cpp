@@ -9,13 +9,13 @@ void KeyColourModel::loadUserModeNames(int profile) {
 
 LightingTransaction KeyColourModel::loadUserMode(int profile) {
     if (!validProfile(profile)) return {};
-    const UserModeFile file = fileOf(profile);
-    currentMode_ = file.presentMode();
-    settings_ = file.settings(currentMode_);
+    const IniDocument file = fileOf(profile).read();
+    currentMode_ = UserModeFile::presentMode(file);
+    settings_ = UserModeFile::settings(file, currentMode_);
     const auto& buttons = colourButtons();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         if (!buttons[i].inUserModeFile) continue;
-        const KeyColourEntry entry = file.keyColour(currentMode_, buttons[i].slot);
+        const KeyColourEntry entry = UserModeFile::keyColour(file, currentMode_, buttons[i].slot);
         pages_.setColour(profile, buttons[i].slot, entry.colour);
         flags_[profile][i] = entry.followsBase;
     }

@@ -21,8 +21,8 @@ std::string modeSection(int mode) {
     return "Mode" + std::to_string(mode);
 }
 
-int readInt(const std::string& path, std::string_view section, std::string_view key) {
-    return parseLeadingInt(iniRead(path, section, key, "0")).value_or(0);
+int readInt(const IniDocument& contents, std::string_view section, std::string_view key) {
+    return parseLeadingInt(contents.read(section, key, "0")).value_or(0);
 }
 
 bool folderExists(const std::string& path) {
@@ -40,8 +40,8 @@ std::string UserModeFile::defaultFilePath(const PathTable& paths) {
     return paths.userColourDefault + std::to_string(3) + ".userd";
 }
 
-int UserModeFile::presentMode() const {
-    const int mode = readInt(path_, kPresentSection, "mode");
+int UserModeFile::presentMode(const IniDocument& contents) {
+    const int mode = readInt(contents, kPresentSection, "mode");
     return mode >= 0 && mode < kUserModeCount ? mode : 0;
 }
 
@@ -49,10 +49,10 @@ bool UserModeFile::setPresentMode(int mode) {
     return iniWrite(path_, kPresentSection, "mode", std::to_string(mode));
 }
 
-std::array<std::string, kUserModeCount> UserModeFile::names() const {
+std::array<std::string, kUserModeCount> UserModeFile::names(const IniDocument& contents) {
     std::array<std::string, kUserModeCount> result;
     for (int i = 0; i < kUserModeCount; ++i) {
-        result[i] = iniRead(path_, kNameSection, std::to_string(i), "0", kMaxUserModeNameChars + 1);
+        result[i] = contents.read(kNameSection, std::to_string(i), "0", kMaxUserModeNameChars + 1);
     }
     return result;
 }
@@ -61,12 +61,12 @@ bool UserModeFile::setName(int mode, std::string_view text) {
     return iniWrite(path_, kNameSection, std::to_string(mode), text);
 }
 
-UserModeSettings UserModeFile::settings(int mode) const {
+UserModeSettings UserModeFile::settings(const IniDocument& contents, int mode) {
     const std::string section = modeSection(mode);
     UserModeSettings result;
-    result.tool = readInt(path_, section, "tool");
-    result.baseColour = parseColourText(iniRead(path_, section, "jcolor", "0,0,0"));
-    result.paintColour = parseColourText(iniRead(path_, section, "color", "0,0,0"));
+    result.tool = readInt(contents, section, "tool");
+    result.baseColour = parseColourText(contents.read(section, "jcolor", "0,0,0"));
+    result.paintColour = parseColourText(contents.read(section, "color", "0,0,0"));
     return result;
 }
 
@@ -79,9 +79,9 @@ bool UserModeFile::saveSettings(int mode, const UserModeSettings& settings) {
     return tool && base && paint;
 }
 
-KeyColourEntry UserModeFile::keyColour(int mode, int slot) const {
+KeyColourEntry UserModeFile::keyColour(const IniDocument& contents, int mode, int slot) {
     const std::string text =
-        iniRead(path_, modeSection(mode), std::to_string(slot), kDefaultKeyColour);
+        contents.read(modeSection(mode), std::to_string(slot), kDefaultKeyColour);
     const std::vector<int> numbers = parseNumberList(text, 4);
     return {parseColourText(text), numbers[3] != 0};
 }

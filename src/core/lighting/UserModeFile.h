@@ -2,8 +2,9 @@
 // The user lighting modes of one on-board profile: an INI file per profile in the per-user
 // folder ("UserDengColor_<p>.userd") holding ten named modes and which of them is current,
 // seeded from the default file shipped in the program's Skins folder
-// ("UserDengColor_3.userd"). Every access reads or writes one key, without caching, so the
-// file is always the truth.
+// ("UserDengColor_3.userd"). Nothing is cached, so the file is always the truth: every write
+// changes one key, every read reads the file again. A caller reading many values reads the
+// file once (read()) and asks the parsed contents, getting the same answers.
 
 #include <array>
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "core/lighting/Colour.h"
+#include "core/platform/IniDocument.h"
 
 namespace tessera {
 
@@ -39,19 +41,25 @@ class UserModeFile {
     static std::string defaultFilePath(const PathTable& paths);
 
     const std::string& path() const { return path_; }
+    // The file as it is now, parsed once, for the static readers below.
+    IniDocument read() const { return IniDocument::load(path_); }
 
     // "PRESENTMODE"/"mode"; 0 when missing, not a number or outside 0..9.
-    int presentMode() const;
+    int presentMode() const { return presentMode(read()); }
+    static int presentMode(const IniDocument& contents);
     bool setPresentMode(int mode);
     // "MODENAME"/0..9, "0" when missing.
-    std::array<std::string, kUserModeCount> names() const;
+    std::array<std::string, kUserModeCount> names() const { return names(read()); }
+    static std::array<std::string, kUserModeCount> names(const IniDocument& contents);
     // False, and nothing written, for a text holding a line break (the INI layer refuses it).
     bool setName(int mode, std::string_view text);
     // "tool", "jcolor" and "color" of section "Mode<n>".
-    UserModeSettings settings(int mode) const;
+    UserModeSettings settings(int mode) const { return settings(read(), mode); }
+    static UserModeSettings settings(const IniDocument& contents, int mode);
     bool saveSettings(int mode, const UserModeSettings& settings);
     // The key at `slot` of section "Mode<n>", "255,0,0,1" when missing.
-    KeyColourEntry keyColour(int mode, int slot) const;
+    KeyColourEntry keyColour(int mode, int slot) const { return keyColour(read(), mode, slot); }
+    static KeyColourEntry keyColour(const IniDocument& contents, int mode, int slot);
     bool saveKeyColour(int mode, int slot, Colour colour, bool followsBase);
 
   private:

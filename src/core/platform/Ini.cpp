@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/platform/FileIo.h"
+#include "core/platform/IniDocument.h"
 #include "core/platform/TextConversion.h"
 
 namespace tessera {
@@ -87,22 +88,8 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 char foldCase(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (foldCase(a[i]) != foldCase(b[i])) return false;
-    }
-    return true;
 }
 
 // One line of the file: [begin, end) is its content without the line break.
@@ -112,29 +99,21 @@ struct Line {
     std::size_t next;  // start of the following line
 };
 
-enum class LineKind { Other, Comment, Section, Key };
-
-struct ParsedLine {
-    LineKind kind = LineKind::Other;
-    std::string_view name;   // section or key name
-    std::string_view value;  // trimmed raw value of a key
-};
-
-ParsedLine parseLine(std::string_view content) {
-    ParsedLine parsed;
-    const std::string_view text = trimmed(content);
+IniLine parseLine(std::string_view content) {
+    IniLine parsed;
+    const std::string_view text = iniTrimmed(content);
     if (text.empty()) return parsed;
     if (text.front() == ';' || text.front() == '#') {
-        parsed.kind = LineKind::Comment;
+        parsed.kind = IniLineKind::Comment;
     } else if (text.front() == '[') {
         const auto close = text.find(']');
-        parsed.kind = LineKind::Section;
+        parsed.kind = IniLineKind::Section;
         parsed.name =
-            trimmed(text.substr(1, close == std::string_view::npos ? text.npos : close - 1));
+            iniTrimmed(text.substr(1, close == std::string_view::npos ? text.npos : close - 1));
     } else if (const auto equals = text.find('='); equals != std::string_view::npos) {
-        parsed.kind = LineKind::Key;
-        parsed.name = trimmed(text.substr(0, equals));
-        parsed.value = trimmed(text.substr(equals + 1));
+        parsed.kind = IniLineKind::Key;
+        parsed.name = iniTrimmed(text.substr(0, equals));
+        parsed.value = iniTrimmed(text.substr(equals + 1));
     }
     return parsed;
 }
@@ -152,36 +131,6 @@ void forEachLine(std::string_view text, Visit&& visit) {
     }
 }
 
-std::string unquoted(std::string_view value) {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front()) {
-        value = value.substr(1, value.size() - 2);
-    }
-    return std::string(value);
-}
-
-std::optional<std::string> lookupInText(std::string_view text, std::string_view section,
-                                        std::string_view key) {
-    const std::string_view wantedSection = trimmed(section);
-    const std::string_view wantedKey = trimmed(key);
-    bool inSection = false;
-    std::optional<std::string> found;
-    forEachLine(text, [&](const Line& line) {
-        const ParsedLine parsed = parseLine(text.substr(line.begin, line.end - line.begin));
-        if (parsed.kind == LineKind::Section) {
-            // Only the first section of that name counts.
-            if (inSection) return false;
-            inSection = sameIgnoringCase(parsed.name, wantedSection);
-        } else if (inSection && parsed.kind == LineKind::Key &&
-                   sameIgnoringCase(parsed.name, wantedKey)) {
-            found = unquoted(parsed.value);
-            return false;
-        }
-        return true;
-    });
-    return found;
-}
-
 bool breaksLines(std::string_view text) {
     return text.find_first_of("\r\n") != text.npos;
 }
@@ -197,8 +146,8 @@ std::string valueAsWritten(std::string_view value) {
 
 std::string updatedText(std::string_view text, std::string_view section, std::string_view key,
                         std::string_view value) {
-    const std::string_view wantedSection = trimmed(section);
-    const std::string_view wantedKey = trimmed(key);
+    const std::string_view wantedSection = iniTrimmed(section);
+    const std::string_view wantedKey = iniTrimmed(key);
     const std::string newline = text.find("\r\n") != text.npos ? "\r\n" : "\n";
     const std::string entry = std::string(wantedKey) + "=" + valueAsWritten(value);
 
@@ -207,21 +156,21 @@ std::string updatedText(std::string_view text, std::string_view section, std::st
     std::optional<Line> keyLine;
     std::optional<Line> lastContentLine;  // last non-blank line of the wanted section
     forEachLine(text, [&](const Line& line) {
-        const ParsedLine parsed = parseLine(text.substr(line.begin, line.end - line.begin));
-        if (parsed.kind == LineKind::Section) {
+        const IniLine parsed = parseLine(text.substr(line.begin, line.end - line.begin));
+        if (parsed.kind == IniLineKind::Section) {
             if (inSection) return false;
-            inSection = sameIgnoringCase(parsed.name, wantedSection);
+            inSection = iniNamesMatch(parsed.name, wantedSection);
             if (inSection) {
                 sectionSeen = true;
                 lastContentLine = line;
             }
         } else if (inSection) {
-            if (parsed.kind == LineKind::Key && sameIgnoringCase(parsed.name, wantedKey)) {
+            if (parsed.kind == IniLineKind::Key && iniNamesMatch(parsed.name, wantedKey)) {
                 keyLine = line;
                 return false;
             }
-            if (parsed.kind != LineKind::Other ||
-                !trimmed(text.substr(line.begin, line.end - line.begin)).empty()) {
+            if (parsed.kind != IniLineKind::Other ||
+                !iniTrimmed(text.substr(line.begin, line.end - line.begin)).empty()) {
                 lastContentLine = line;
             }
         }
@@ -271,24 +220,46 @@ std::string cutToCharacters(std::string_view text, std::size_t maxCharacters) {
     return std::string(text);
 }
 
-std::optional<std::string> iniLookup(const std::string& path, std::string_view section,
-                                     std::string_view key) {
+std::string_view iniTrimmed(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool iniNamesMatch(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (foldCase(a[i]) != foldCase(b[i])) return false;
+    }
+    return true;
+}
+
+std::optional<std::string> iniFileText(const std::string& path) {
     const auto bytes = readWholeFile(path);
     if (!bytes) return std::nullopt;
-    const IniText file = decode(*bytes);
-    return lookupInText(file.text, section, key);
+    return decode(*bytes).text;
+}
+
+void forEachIniLine(std::string_view text, const std::function<void(const IniLine&)>& visit) {
+    forEachLine(text, [&](const Line& line) {
+        visit(parseLine(text.substr(line.begin, line.end - line.begin)));
+        return true;
+    });
+}
+
+std::optional<std::string> iniLookup(const std::string& path, std::string_view section,
+                                     std::string_view key) {
+    return IniDocument::load(path).lookup(section, key);
 }
 
 std::string iniRead(const std::string& path, std::string_view section, std::string_view key,
                     std::string_view defaultValue, std::size_t capacity) {
-    if (capacity == 0) return {};
-    const auto value = iniLookup(path, section, key);
-    return cutToCharacters(value ? std::string_view(*value) : defaultValue, capacity - 1);
+    return IniDocument::load(path).read(section, key, defaultValue, capacity);
 }
 
 bool iniWrite(const std::string& path, std::string_view section, std::string_view key,
               std::string_view value) {
-    const std::string_view cleanKey = trimmed(key);
+    const std::string_view cleanKey = iniTrimmed(key);
     if (cleanKey.empty() || breaksLines(section) || breaksLines(key) || breaksLines(value) ||
         section.find(']') != section.npos || cleanKey.find('=') != cleanKey.npos ||
         cleanKey.front() == ';' || cleanKey.front() == '#' || cleanKey.front() == '[') {

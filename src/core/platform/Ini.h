@@ -9,8 +9,10 @@
 // or '#' is a comment; keys before the first section belong to no section and are never
 // found; a value wrapped in a matching pair of double or single quotes loses the pair
 // (blanks inside are kept). Case is folded for ASCII letters only.
+// A caller reading many keys of one file parses it once with IniDocument (same rules).
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,5 +37,20 @@ bool iniWrite(const std::string& path, std::string_view section, std::string_vie
 
 // `text` cut to at most `maxCharacters` UTF-8 code points.
 std::string cutToCharacters(std::string_view text, std::size_t maxCharacters);
+
+// The line syntax above, shared by the writer here and the reader (IniDocument).
+enum class IniLineKind { Other, Comment, Section, Key };
+struct IniLine {
+    IniLineKind kind = IniLineKind::Other;
+    std::string_view name;   // section or key name, trimmed
+    std::string_view value;  // a key's value, trimmed, quotes still on
+};
+// The file as UTF-8 without a byte-order mark (UTF-16 decoded); empty when it cannot be read.
+std::optional<std::string> iniFileText(const std::string& path);
+// Calls `visit` with every line of `text` (LF or CRLF), parsed; the views point into `text`.
+void forEachIniLine(std::string_view text, const std::function<void(const IniLine&)>& visit);
+std::string_view iniTrimmed(std::string_view text);
+// Section and key names: ASCII letters match without regard to case.
+bool iniNamesMatch(std::string_view a, std::string_view b);
 
 }  // namespace tessera

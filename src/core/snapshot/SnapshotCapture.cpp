@@ -84,14 +84,14 @@ void readUserModes(const PathTable& paths, KeyboardSnapshot& snapshot) {
         const auto page = colours.pages().page(p);
         std::copy(page.begin(), page.end(), lighting.colourPage.begin());
 
-        const UserModeFile file = UserModeFile::ofProfile(paths, p);
-        lighting.presentMode = file.presentMode();
-        const auto names = file.names();
+        const IniDocument file = UserModeFile::ofProfile(paths, p).read();
+        lighting.presentMode = UserModeFile::presentMode(file);
+        const auto names = UserModeFile::names(file);
         for (int m = 0; m < kUserModeCount; ++m) {
             UserModeSnapshot& mode = lighting.modes[static_cast<std::size_t>(m)];
             mode.name = names[static_cast<std::size_t>(m)];
-            mode.settings = file.settings(m);
-            for (int slot : slots) mode.keys[slot] = file.keyColour(m, slot);
+            mode.settings = UserModeFile::settings(file, m);
+            for (int slot : slots) mode.keys[slot] = UserModeFile::keyColour(file, m, slot);
         }
     }
 }

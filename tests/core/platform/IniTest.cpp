@@ -12,6 +12,7 @@
 
 #include "ScratchFolder.h"
 #include "core/platform/FileIo.h"
+#include "core/platform/IniDocument.h"
 
 namespace tessera {
 namespace {
@@ -35,10 +36,15 @@ constexpr std::string_view kFixture =
     "Mixed=a\xC3\xA9z\n"
     "Semi=a;b\n"
     "Eq=a=b\n"
+    "\n"
+    "  \t\n"
+    "AfterBlank=still in [Main]\n"
     "[main]\n"
     "Other=only in the second [main]\n"
     "[ Next ]\n"
-    "Key=next\n";
+    "Key=next\n"
+    "[Open\n"
+    "Key=in a section without its bracket\n";
 
 struct ReadCase {
     const char* section;
@@ -70,6 +76,9 @@ const ReadCase kReadCases[] = {
     {"", "stray", "d", 260, "d"},      // keys before the first section are nobody's
     {"Main", "Other", "d", 260, "d"},  // only the first [Main] counts
     {"next", "key", "d", 260, "next"},
+    {" Next ", " Key ", "d", 260, "next"},  // the names asked for are trimmed too
+    {"Main", "AfterBlank", "d", 260, "still in [Main]"},
+    {"open", "key", "d", 260, "in a section without its bracket"},
 };
 
 std::string withCrlf(std::string_view text) {
@@ -120,13 +129,21 @@ std::vector<Encoded> fixtureEncodings() {
             {"utf16be", asUtf16(kFixture, false)}};
 }
 
+// The file read per key and the file parsed once, asked the same questions, many times over.
 TEST(IniRead, FollowsTheRulesInEveryEncoding) {
     ScratchFolder scratch;
     for (const Encoded& encoded : fixtureEncodings()) {
         const std::string file = scratch.write(std::string(encoded.name) + ".ini", encoded.bytes);
+        const IniDocument document = IniDocument::load(file);
         for (const ReadCase& c : kReadCases) {
+            const std::string where = std::string(encoded.name) + " [" + c.section + "] " + c.key +
+                                      " capacity " + std::to_string(c.capacity);
             EXPECT_EQ(iniRead(file, c.section, c.key, c.defaultValue, c.capacity), c.expected)
-                << encoded.name << " [" << c.section << "] " << c.key << " capacity " << c.capacity;
+                << where;
+            EXPECT_EQ(document.read(c.section, c.key, c.defaultValue, c.capacity), c.expected)
+                << where;
+            EXPECT_EQ(document.lookup(c.section, c.key), iniLookup(file, c.section, c.key))
+                << where;
         }
     }
 }
@@ -135,6 +152,8 @@ TEST(IniRead, MissingFileGivesTheDefaultAndLookupTellsEmptyFromMissing) {
     ScratchFolder scratch;
     EXPECT_EQ(iniRead(scratch.path("none.ini"), "A", "b", "#Error"), "#Error");
     EXPECT_EQ(iniLookup(scratch.path("none.ini"), "A", "b"), std::nullopt);
+    EXPECT_EQ(IniDocument::load(scratch.path("none.ini")).read("A", "b", "#Error"), "#Error");
+    EXPECT_EQ(IniDocument::load(scratch.root()).lookup("A", "b"), std::nullopt);
     EXPECT_EQ(iniRead(scratch.root(), "A", "b", "#Error"), "#Error");  // a folder
     const std::string file = scratch.write("a.ini", "[A]\nb=\n");
     EXPECT_EQ(iniLookup(file, "A", "b"), std::optional<std::string>(""));
