@@ -709,6 +709,15 @@ void TestLighting::previewRunsOnlyWhileOpenAndShown() {
     QTest::mouseClick(f.control(control::kPanelSwitch), Qt::LeftButton);
     QVERIFY(!f.panel->previewRunning());
     QVERIFY(!a->keyColour().has_value());
+    // The wash leaves the cap's corner pixels as the unlit face shows them, and only those.
+    const QImage unlit = f.h.window->grab().toImage();
+    const QRect cap = a->geometry().adjusted(4, 3, -4, -6);
+    for (const QPoint corner :
+         {cap.topLeft(), cap.topRight(), cap.bottomLeft(), cap.bottomRight()}) {
+        QCOMPARE(shown.pixel(corner), unlit.pixel(corner));
+        const QPoint inside(corner.x() == cap.left() ? corner.x() + 1 : corner.x() - 1, corner.y());
+        QVERIFY(shown.pixel(inside) != unlit.pixel(inside));
+    }
 }
 
 // Frame after frame of the preview, the screen shows each key in the colour the effect gives

@@ -56,8 +56,8 @@ KeyButtonPanel::KeyButtonPanel(QWidget& window, const CIniFile& ini, const SkinS
     add(window, kFnControlId, QStringLiteral("KEY_FN"), ini, images)
         ->setAccessibleName(QStringLiteral("Fn"));
     std::vector<CPngButton*> keys;
-    keys.reserve(buttons_.size());
-    for (const auto& [id, key] : buttons_) keys.push_back(key);
+    for (CPngButton* key : buttons_)
+        if (key) keys.push_back(key);
     readingOrder_ = keys;
     // A row is the keys whose middles lie within half a key's height of each other.
     std::sort(readingOrder_.begin(), readingOrder_.end(), [](CPngButton* a, CPngButton* b) {
@@ -158,13 +158,15 @@ CPngButton* KeyButtonPanel::add(QWidget& window, int controlId, const QString& s
     button->setAttribute(Qt::WA_OpaquePaintEvent);
     button->installEventFilter(this);
     connect(button, &CPngButton::clicked, this, [this, controlId] { emit keyClicked(controlId); });
-    buttons_[controlId] = button;
+    const auto index = static_cast<std::size_t>(controlId);
+    if (index >= buttons_.size()) buttons_.resize(index + 1);
+    buttons_[index] = button;
     return button;
 }
 
 CPngButton* KeyButtonPanel::button(int controlId) const {
-    const auto found = buttons_.find(controlId);
-    return found == buttons_.end() ? nullptr : found->second;
+    const auto index = static_cast<std::size_t>(controlId);
+    return index < buttons_.size() ? buttons_[index] : nullptr;
 }
 
 void KeyButtonPanel::showKeyColour(int controlId, std::optional<QColor> colour) {
@@ -185,7 +187,7 @@ void KeyButtonPanel::showKeyColours(std::span<const KeyLight> lights) {
 
 void KeyButtonPanel::clearKeyColours() {
     ChangedKeys changed;
-    for (const auto& [id, target] : buttons_) {
+    for (CPngButton* target : readingOrder_) {
         if (target->keyColour()) {
             target->setKeyColour(std::nullopt, false);
             changed.add(target->geometry());

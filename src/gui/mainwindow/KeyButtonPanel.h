@@ -11,7 +11,6 @@
 #include <QObject>
 #include <QString>
 #include <array>
-#include <map>
 #include <optional>
 #include <span>
 #include <vector>
@@ -81,7 +80,9 @@ class KeyButtonPanel : public QObject {
     void refreshButton(int controlId, const WorkingProfile& working, const LanguageTables& lang,
                        int profile, bool bankB, bool colourSelection);
 
-    std::map<int, CPngButton*> buttons_;
+    // Indexed by control id (null where no button has it): the preview looks up every key
+    // twenty times a second.
+    std::vector<CPngButton*> buttons_;
     // Every button from the top row down, left to right within a row.
     std::vector<CPngButton*> readingOrder_;
     QWidget& window_;

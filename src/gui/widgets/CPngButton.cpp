@@ -1,5 +1,6 @@
 #include "gui/widgets/CPngButton.h"
 
+#include <QApplication>
 #include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -164,18 +165,24 @@ void CPngButton::paintOverFace(QPainter& p, QPoint at) const {
                 const int corner = std::max(1, qRound(ratio));
                 const int right = pixels.width() - corner;
                 const int bottom = pixels.height() - corner;
-                for (const QPoint from :
-                     {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)})
-                    for (int y = 0; y < corner; ++y)
-                        for (int x = 0; x < corner; ++x)
-                            washImage_.setPixel(from + QPoint(x, y), 0);
+                // Row by row through scanLine: setPixel checks and detaches at every pixel.
+                for (const int top : {0, bottom}) {
+                    for (int y = top; y < top + corner; ++y) {
+                        auto* row = reinterpret_cast<QRgb*>(washImage_.scanLine(y));
+                        std::fill(row, row + corner, 0);
+                        std::fill(row + right, row + right + corner, 0);
+                    }
+                }
                 washColour_ = wash;
             }
             p.drawImage(cap.topLeft() + at, washImage_);
         }
         p.fillRect(QRect(at.x() + 6, at.y() + height() - 5, width() - 12, 2), *keyColour_);
     }
-    if (hasFocus()) SkinPalette::paintFocusRing(p, QRect(at, size()));
+    // Asked of every key each frame: the focus widget is compared first, as hasFocus() costs
+    // more (it looks through the window's focus object too).
+    if ((focusProxy() || QApplication::focusWidget() == this) && hasFocus())
+        SkinPalette::paintFocusRing(p, QRect(at, size()));
     if (!marked_ && !hasCaption()) return;
     // The rarer parts, drawn in the button's own coordinates.
     p.save();
