@@ -788,7 +788,7 @@ void TestLighting::previewShowsTheEffectsColours() {
 
 // A frame repaints the keys whose colour changed and nothing else of the keyboard: neither
 // the keys between two changed ones nor any key when nothing changed; every key when all
-// changed.
+// changed. The surface draws the keys: no key button paints itself.
 void TestLighting::previewRepaintsOnlyTheKeysThatChanged() {
     Fixture f;
     QVERIFY(f.started);
@@ -805,6 +805,17 @@ void TestLighting::previewRepaintsOnlyTheKeysThatChanged() {
         }
     } recorder;
     surface->installEventFilter(&recorder);
+    struct KeyPaints : QObject {
+        QStringList keys;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint) keys << watched->objectName();
+            return false;
+        }
+    } keyPaints;
+    std::vector<int> keyButtons{kFnControlId};
+    for (const KeyButton& key : KeyButtonTable) keyButtons.push_back(key.controlId);
+    keyButtons.insert(keyButtons.end(), GKeyButtonTable.begin(), GKeyButtonTable.end());
+    for (const int id : keyButtons) keys.button(id)->installEventFilter(&keyPaints);
     std::vector<KeyButtonPanel::KeyLight> frame;
     for (const KeyButton& key : KeyButtonTable) frame.push_back({key.controlId, QColor(Qt::blue)});
     keys.showKeyColours(frame);
@@ -830,6 +841,7 @@ void TestLighting::previewRepaintsOnlyTheKeysThatChanged() {
         recorder.painted = QRegion();
         keys.showKeyColours(frame);
         paintPendingUpdates(*f.h.window);
+        QVERIFY2(keyPaints.keys.isEmpty(), qPrintable(keyPaints.keys.join(QLatin1Char(' '))));
         for (const KeyButton& key : KeyButtonTable) {
             const bool changed =
                 std::find(c.changed.begin(), c.changed.end(), key.controlId) != c.changed.end();

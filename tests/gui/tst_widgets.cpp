@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
+#include <cstdlib>
 
 #include "gui/widgets/CPngButton.h"
 
@@ -125,6 +126,57 @@ class TestWidgets : public QObject {
             yellow |=
                 captioned.pixelColor(x, 15).blue() < 30 && captioned.pixelColor(x, 15).red() > 200;
         QVERIFY(yellow);
+    }
+
+    // A key's light: a translucent wash over its cap with the cap's corner pixels left as the
+    // face, and a solid edge at its foot. Focused, a two-pixel ring in the accent colour just
+    // inside the button, corners included.
+    void lightAndFocusRingOverTheFace() {
+        QWidget window;
+        window.resize(100, 60);
+        auto* b = new CPngButton(&window);
+        b->setGeometry(10, 10, 40, 36);
+        b->setFaces(testFaces(QPoint(11, 11)));
+        const QColor light(200, 40, 90);
+        b->setKeyColour(light);
+        const QImage face = stateImage(0).toImage().copy(10, 10, 40, 36);
+        const QImage lit = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        const QRect cap(4, 3, 32, 27);  // the button less 4, 3, 4 and 6 pixels
+        for (const QPoint corner : {cap.topLeft(), cap.topRight(), cap.bottomLeft(),
+                                    cap.bottomRight(), QPoint(0, 0), QPoint(39, 35)})
+            QCOMPARE(lit.pixel(corner), face.pixel(corner));
+        for (const QPoint inside :
+             {cap.topLeft() + QPoint(1, 0), cap.center(), cap.bottomRight() - QPoint(0, 1)}) {
+            // 95 of 255 of the light over the face.
+            const QColor under = face.pixelColor(inside), got = lit.pixelColor(inside);
+            auto near = [](int channel, int over, int beneath) {
+                return std::abs(channel - (over * 95 + beneath * 160) / 255) <= 1;
+            };
+            QVERIFY2(
+                near(got.red(), light.red(), under.red()) &&
+                    near(got.green(), light.green(), under.green()) &&
+                    near(got.blue(), light.blue(), under.blue()),
+                qPrintable(
+                    QStringLiteral("%1,%2: %3").arg(inside.x()).arg(inside.y()).arg(got.name())));
+        }
+        QCOMPARE(lit.pixelColor(20, 31), light);  // the foot's edge
+        QCOMPARE(lit.pixelColor(20, 33), face.pixelColor(20, 33));
+
+        window.show();
+        QApplication::setActiveWindow(&window);
+        b->setFocus();
+        QTRY_VERIFY(b->hasFocus());
+        const QImage ring = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor accent(0x36, 0xd6, 0xc3);
+        for (int x = 0; x < 40; ++x) {
+            for (const int y : {0, 1, 34, 35}) QCOMPARE(ring.pixelColor(x, y), accent);
+        }
+        for (int y = 0; y < 36; ++y) {
+            for (const int x : {0, 1, 38, 39}) QCOMPARE(ring.pixelColor(x, y), accent);
+        }
+        QCOMPARE(ring.pixel(2, 2), face.pixel(2, 2));
+        QCOMPARE(ring.pixel(37, 33), face.pixel(37, 33));
     }
 
     // A caption keeps to its caption rectangle: centred there, made smaller when the word is

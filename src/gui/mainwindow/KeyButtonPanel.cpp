@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QKeyEvent>
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <span>
 
@@ -29,13 +30,20 @@ class ChangedKeys {
     static constexpr int kRepaintedApart = 8;
 
     void add(const QRect& key) {
-        if (++count_ <= kRepaintedApart) keys_ += key;
+        if (count_ < kRepaintedApart) keys_[count_] = key;
+        ++count_;
         around_ |= key;
     }
-    QRegion area() const { return count_ <= kRepaintedApart ? keys_ : QRegion(around_); }
+    // The region is built only for the few: a frame that changes every key needs none.
+    QRegion area() const {
+        if (count_ > kRepaintedApart) return around_;
+        QRegion keys;
+        for (int i = 0; i < count_; ++i) keys += keys_[i];
+        return keys;
+    }
 
   private:
-    QRegion keys_;
+    std::array<QRect, kRepaintedApart> keys_;
     QRect around_;
     int count_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "gui/skin/CBaseDialog.h"
 #include "gui/skin/SkinPictures.h"
@@ -19,10 +20,17 @@ KeyboardSurface::KeyboardSurface(QWidget& window, std::vector<CPngButton*> keys)
     for (const CPngButton* key : keys_) area |= key->geometry();
     setGeometry(area);
     for (CPngButton* key : keys_) key->setDrawnBy(this);
-    if (!keys_.empty()) {
-        // Above the key buttons, below every control created after them.
-        stackUnder(keys_.back());
-        keys_.back()->stackUnder(this);
+    // Above the key buttons, below every control created after them. The keys come in any
+    // order: the one stacked highest is the window's last child among them. A key left above
+    // the surface would paint itself over it in every frame of the preview.
+    const QObjectList& children = window.children();
+    const auto top = std::find_if(children.rbegin(), children.rend(), [&](const QObject* child) {
+        return std::find(keys_.begin(), keys_.end(), child) != keys_.end();
+    });
+    if (top != children.rend()) {
+        auto* highest = static_cast<CPngButton*>(*top);
+        stackUnder(highest);
+        highest->stackUnder(this);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QStyleFactory>
 #include <QToolTip>
+#include <algorithm>
 
 #include "core/skin/SkinColours.h"
 
@@ -67,13 +68,14 @@ void SkinPalette::apply(QApplication& application) {
 }
 
 void SkinPalette::paintFocusRing(QPainter& painter, const QRect& area) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(kAccent, 2));
-    // A 2-pixel pen is centred on its line: one pixel in keeps the ring inside the area.
-    painter.drawRect(area.adjusted(1, 1, -1, -1));
-    painter.restore();
+    // Four filled edges, two pixels wide: a stroked rectangle goes through the path stroker,
+    // which the lighting preview would pay for twenty times a second on the focused key.
+    const int across = std::min(2, area.height());
+    const int down = std::min(2, area.width());
+    painter.fillRect(QRect(area.left(), area.top(), area.width(), across), kAccent);
+    painter.fillRect(QRect(area.left(), area.bottom() - across + 1, area.width(), across), kAccent);
+    painter.fillRect(QRect(area.left(), area.top(), down, area.height()), kAccent);
+    painter.fillRect(QRect(area.right() - down + 1, area.top(), down, area.height()), kAccent);
 }
 
 QString SkinPalette::labelStyle() {

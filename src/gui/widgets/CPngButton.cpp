@@ -143,39 +143,16 @@ void CPngButton::paintFace(QPainter& p, QPoint at) const {
 void CPngButton::paintOverFace(QPainter& p, QPoint at) const {
     if (keyColour_) {
         // The key's light, as a wash over the cap (its corner pixels left out) and a brighter
-        // edge at its foot. The wash is filled into an image of its own and laid over the
-        // face: Qt blends an image far faster than a translucent fill, to the same pixels,
-        // and the lighting preview repaints every key twenty times a second.
+        // edge at its foot.
         QColor wash = *keyColour_;
         wash.setAlpha(95);
-        // The image is made at the device pixel ratio it is drawn at, so laying it over is a
-        // plain blend of pixels, never a scaled one.
-        const QRect cap = rect().adjusted(4, 3, -4, -6);
-        const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+        const QRect cap = rect().adjusted(4, 3, -4, -6).translated(at);
         if (!cap.isEmpty()) {
-            const QSize pixels = (QSizeF(cap.size()) * ratio).toSize();
-            if (washImage_.size() != pixels || washImage_.devicePixelRatio() != ratio) {
-                washImage_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-                washImage_.setDevicePixelRatio(ratio);
-                washColour_ = QColor();
-            }
-            if (washColour_ != wash) {
-                washImage_.fill(wash);
-                // The cap's corner pixels, as many device pixels as one of them covers.
-                const int corner = std::max(1, qRound(ratio));
-                const int right = pixels.width() - corner;
-                const int bottom = pixels.height() - corner;
-                // Row by row through scanLine: setPixel checks and detaches at every pixel.
-                for (const int top : {0, bottom}) {
-                    for (int y = top; y < top + corner; ++y) {
-                        auto* row = reinterpret_cast<QRgb*>(washImage_.scanLine(y));
-                        std::fill(row, row + corner, 0);
-                        std::fill(row + right, row + right + corner, 0);
-                    }
-                }
-                washColour_ = wash;
-            }
-            p.drawImage(cap.topLeft() + at, washImage_);
+            const QRect inner = cap.adjusted(1, 0, -1, 0);
+            p.fillRect(QRect(inner.left(), cap.top(), inner.width(), 1), wash);
+            if (cap.height() > 2) p.fillRect(cap.adjusted(0, 1, 0, -1), wash);
+            if (cap.height() > 1)
+                p.fillRect(QRect(inner.left(), cap.bottom(), inner.width(), 1), wash);
         }
         p.fillRect(QRect(at.x() + 6, at.y() + height() - 5, width() - 12, 2), *keyColour_);
     }

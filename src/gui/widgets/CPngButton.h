@@ -11,7 +11,6 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QFont>
-#include <QImage>
 #include <array>
 #include <optional>
 
@@ -118,9 +117,6 @@ class CPngButton : public QAbstractButton {
         bool valid = false;
     };
     mutable CaptionCache captionCache_;
-    // The key colour's wash, filled again when the colour changes.
-    mutable QImage washImage_;
-    mutable QColor washColour_;
 };
 
 }  // namespace tessera
