@@ -359,10 +359,11 @@ TEST_F(CliSnapshotTest, AHistoryEntryThatCannotBeWrittenLeavesNothingAndIsSaid) 
     const auto before = historyFiles();
     ASSERT_EQ(before.size(), 1u);
     // Files limited to a few KiB, far below an entry; the signal ignored, so that a write
-    // past the limit fails as on a full disk instead of ending the process.
+    // past the limit fails as on a full disk instead of ending the process. The reason in
+    // the C locale's words.
     const CtlResult full =
-        runProgram({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 16; exec \"$@\"", "sh",
-                    programFolder() + "/tessera-cli", "lighting", "brightness", "4"});
+        runProgram({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 16; export LC_ALL=C; exec \"$@\"",
+                    "sh", programFolder() + "/tessera-cli", "lighting", "brightness", "4"});
     EXPECT_EQ(full.exitCode, 0) << full.output;
     EXPECT_NE(full.output.find("could not be saved in " + historyFolder() + " (File too large)"),
               std::string::npos)
