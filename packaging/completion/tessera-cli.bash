@@ -41,7 +41,9 @@ _tessera_cli() {
     case $command in
         capture | backup | check | new | restore)
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--help --force" -- "$cur"))
+                local flags="--help"
+                [[ $command == restore ]] && flags+=" --force"
+                COMPREPLY=($(compgen -W "$flags" -- "$cur"))
             else
                 _filedir tpf
             fi
@@ -72,7 +74,9 @@ _tessera_cli() {
             if ((position == 1)); then
                 COMPREPLY=($(compgen -W "save load --help" -- "$cur"))
             elif [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--force --help" -- "$cur"))
+                local flags="--help"
+                [[ ${words[at + 1]} == load ]] && flags+=" --force --list-misfits"
+                COMPREPLY=($(compgen -W "$flags" -- "$cur"))
             else
                 _filedir json
             fi

@@ -60,7 +60,7 @@ CommandRunner defineHistory(CLI::App& command) {
         if (!snapshot) return kExitFailed;
         DeviceLink* link = context.openKeyboard();
         if (!link) return kExitFailed;
-        return loadSnapshotKeepingHistory(context, *link, *snapshot, Misfits::Refuse);
+        return loadSnapshot(context, *link, *snapshot, Misfits::Refuse);
     };
 }
 
@@ -115,9 +115,10 @@ bool keepReadStateBeforeChange(CliContext& context, const KeyboardRead& read) {
         return true;
     }
     SnapshotHistory history = SnapshotHistory::forCurrentUser();
-    if (!history.keep(context.lang(), *snapshot, context.commandPath)) {
+    if (std::string why; !history.keep(context.lang(), *snapshot, context.commandPath, why)) {
         context.err << "tessera-cli: the state before this change could not be saved in "
-                    << history.folder() << '\n';
+                    << history.folder() << " (" << why
+                    << "); the change is made without a history entry\n";
     }
     return true;
 }

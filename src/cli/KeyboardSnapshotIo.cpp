@@ -98,6 +98,106 @@ bool pageIsBlank(const ProfileLightingSnapshot& lighting) {
                        [](std::uint8_t byte) { return byte == 0; });
 }
 
+// What a load writes, once the snapshot was checked against this keyboard.
+struct LoadPlan {
+    LightingRecords records{};
+    AssignmentWritePlan keys;
+    bool keysFit = false;
+    bool pagesFit = false;
+    std::vector<std::string> leftOut;  // the misfits, when what fits is written anyway
+};
+
+// Checks `snapshot` against this keyboard, whose lighting records are `current`. Nothing,
+// with the refusal printed, when it is not to be written.
+std::optional<LoadPlan> planLoad(CliContext& context, DeviceLink& link,
+                                 const CheckedSnapshot& checked, Misfits handling,
+                                 const LightingRecords& current) {
+    const KeyboardSnapshot& snapshot = checked.snapshot;
+    const InfoBlock& info = context.info();
+    LoadPlan plan;
+    std::vector<std::string>& misfits = plan.leftOut;
+    if (snapshot.firmware != info.firmwareVersion()) {
+        misfits.push_back("/firmware: the snapshot was taken from firmware " +
+                          firmwareText(snapshot.firmware) + "; this keyboard has " +
+                          firmwareText(info.firmwareVersion()) + " (nothing is left out for it)");
+    }
+    const EffectTable effects(info.bytes);
+    for (int p = 0; p < kProfileCount; ++p) {
+        plan.records[p] = snapshot.profiles[p].record;
+        const int effect = plan.records[p][field::kEffect];
+        if (effects.effectListIndex(effect) < 0) {
+            misfits.push_back("/lighting/" + std::to_string(p) +
+                              "/effect: the keyboard does not "
+                              "offer effect " +
+                              std::to_string(effect) + "; left out, the profile keeps effect " +
+                              std::to_string(current[p][field::kEffect]));
+            plan.records[p][field::kEffect] = current[p][field::kEffect];
+        }
+    }
+    plan.keys = planAssignmentWrite(*checked.keys, info.macroCapacity(), {true, true, true},
+                                    link.keyboard().defaultLayer());
+    plan.keysFit = plan.keys.outcome == AssignmentWriteOutcome::Ready;
+    if (plan.keys.outcome == AssignmentWriteOutcome::MacrosTooLong) {
+        misfits.push_back("/profile/macros: the macros do not fit the keyboard's macro area of " +
+                          std::to_string(info.macroCapacity()) +
+                          " bytes; left out, with the key maps that play them");
+    } else if (plan.keys.outcome == AssignmentWriteOutcome::NoStreamBuffer) {
+        context.failure("the macro stream could not be built; nothing was written");
+        return std::nullopt;
+    }
+    plan.pagesFit = supportsUserModes(info.bytes);
+    for (int p = 0; p < kProfileCount && !plan.pagesFit; ++p) {
+        if (!pageIsBlank(snapshot.profiles[p])) {
+            misfits.push_back("/userModes/" + std::to_string(p) +
+                              "/colourPage: the keyboard offers no user-defined lighting (effect "
+                              "20); left out");
+        }
+    }
+    if (!misfits.empty() && handling != Misfits::LeaveOut) {
+        for (const std::string& misfit : misfits) {
+            context.failure(misfit);
+            if (handling == Misfits::RefuseListing) context.out << "misfit: " << misfit << '\n';
+        }
+        context.failure("nothing was written; --force writes what fits this keyboard");
+        return std::nullopt;
+    }
+    return plan;
+}
+
+int writeLoad(CliContext& context, DeviceLink& link, const KeyboardSnapshot& snapshot,
+              const LoadPlan& plan) {
+    for (const std::string& misfit : plan.leftOut) context.out << "left out: " << misfit << '\n';
+    if (plan.keysFit && plan.keys.namesDropped) {
+        context.out << "left out: the macros' names (they do not fit the keyboard's macro area)\n";
+    }
+
+    const AssignmentWritePlan* keys = plan.keysFit ? &plan.keys : nullptr;
+    const int sent = sendFrame(link, keys, plan.records, plan.pagesFit ? &snapshot : nullptr);
+    const std::vector<AreaCheck> areas = readBack(link, keys, plan.records);
+    const bool whole = allWritten(areas);
+    for (const AreaCheck& area : areas) {
+        (whole ? context.out : context.err) << area.name << ": " << stateWords(area.state) << '\n';
+    }
+    // What was read back decides: an end whose reply was lost may still have been committed.
+    if (!whole) {
+        if (plan.pagesFit) {
+            context.err << "the colour pages: not known (the keyboard cannot be asked for them)\n";
+        }
+        context.err << "the user-mode files: not changed\n";
+        context.notifyRunningProgram();
+        if (sent != kDeviceOk) return context.deviceFailure("writing the snapshot", sent);
+        return context.failure("the keyboard did not take the whole snapshot");
+    }
+    if (plan.pagesFit) {
+        context.out << "the colour pages: sent (the keyboard cannot be asked for them)\n";
+    }
+    const int changed = writeUserModes(context.paths, snapshot);
+    context.notifyRunningProgram();
+    if (changed < 0) return context.failure("the user-mode files could not all be written");
+    context.out << "the user-mode files: " << changed << " values changed\n";
+    return kExitOk;
+}
+
 }  // namespace
 
 KeyboardRead readKeyboard(CliContext& context, DeviceLink& link) {
@@ -165,102 +265,23 @@ std::optional<CheckedSnapshot> readSnapshotFile(CliContext& context, const std::
 }
 
 int loadSnapshot(CliContext& context, DeviceLink& link, const CheckedSnapshot& checked,
-                 Misfits handling, const LightingRecords* recordsNow) {
-    const KeyboardSnapshot& snapshot = checked.snapshot;
-    const InfoBlock& info = context.info();
-    LightingRecords current{};
-    if (recordsNow) {
-        current = *recordsNow;
-    } else if (const int result = readLightingRecords(link, current); result != kDeviceOk) {
-        return context.deviceFailure(
-            "reading the lighting records before the load (nothing "
-            "was written)",
-            result);
-    }
-
-    // What does not fit this keyboard: refused, or with --force left out.
-    std::vector<std::string> misfits;
-    if (snapshot.firmware != info.firmwareVersion()) {
-        misfits.push_back("/firmware: the snapshot was taken from firmware " +
-                          firmwareText(snapshot.firmware) + "; this keyboard has " +
-                          firmwareText(info.firmwareVersion()) + " (nothing is left out for it)");
-    }
-    LightingRecords records{};
-    const EffectTable effects(info.bytes);
-    for (int p = 0; p < kProfileCount; ++p) {
-        records[p] = snapshot.profiles[p].record;
-        const int effect = records[p][field::kEffect];
-        if (effects.effectListIndex(effect) < 0) {
-            misfits.push_back("/lighting/" + std::to_string(p) +
-                              "/effect: the keyboard does not "
-                              "offer effect " +
-                              std::to_string(effect) + "; left out, the profile keeps effect " +
-                              std::to_string(current[p][field::kEffect]));
-            records[p][field::kEffect] = current[p][field::kEffect];
+                 Misfits misfits) {
+    // One read serves the history entry and the check of the lighting records.
+    KeyboardRead read;
+    if (context.historyWanted()) read = readKeyboard(context, link);
+    LightingRecords current = read.records;
+    if (read.recordsResult != kDeviceOk) {
+        if (const int result = readLightingRecords(link, current); result != kDeviceOk) {
+            return context.deviceFailure(
+                "reading the lighting records before the load (nothing was written)", result);
         }
     }
-    AssignmentWritePlan plan = planAssignmentWrite(
-        *checked.keys, info.macroCapacity(), {true, true, true}, link.keyboard().defaultLayer());
-    const bool keysFit = plan.outcome == AssignmentWriteOutcome::Ready;
-    if (plan.outcome == AssignmentWriteOutcome::MacrosTooLong) {
-        misfits.push_back("/profile/macros: the macros do not fit the keyboard's macro area of " +
-                          std::to_string(info.macroCapacity()) +
-                          " bytes; left out, with the key maps that play them");
-    } else if (plan.outcome == AssignmentWriteOutcome::NoStreamBuffer) {
-        return context.failure("the macro stream could not be built; nothing was written");
-    }
-    bool pagesFit = supportsUserModes(info.bytes);
-    for (int p = 0; p < kProfileCount && !pagesFit; ++p) {
-        if (!pageIsBlank(snapshot.profiles[p])) {
-            misfits.push_back("/userModes/" + std::to_string(p) +
-                              "/colourPage: the keyboard offers no user-defined lighting (effect "
-                              "20); left out");
-        }
-    }
-    if (!misfits.empty() && handling != Misfits::LeaveOut) {
-        for (const std::string& misfit : misfits) {
-            context.failure(misfit);
-            if (handling == Misfits::RefuseListing) context.out << "misfit: " << misfit << '\n';
-        }
-        return context.failure("nothing was written; --force writes what fits this keyboard");
-    }
-    for (const std::string& misfit : misfits) context.out << "left out: " << misfit << '\n';
-    if (keysFit && plan.namesDropped) {
-        context.out << "left out: the macros' names (they do not fit the keyboard's macro area)\n";
-    }
-
-    const AssignmentWritePlan* keys = keysFit ? &plan : nullptr;
-    const int sent = sendFrame(link, keys, records, pagesFit ? &snapshot : nullptr);
-    const std::vector<AreaCheck> areas = readBack(link, keys, records);
-    const bool whole = allWritten(areas);
-    for (const AreaCheck& area : areas) {
-        (whole ? context.out : context.err) << area.name << ": " << stateWords(area.state) << '\n';
-    }
-    // What was read back decides: an end whose reply was lost may still have been committed.
-    if (!whole) {
-        if (pagesFit) {
-            context.err << "the colour pages: not known (the keyboard cannot be asked for them)\n";
-        }
-        context.err << "the user-mode files: not changed\n";
-        context.notifyRunningProgram();
-        if (sent != kDeviceOk) return context.deviceFailure("writing the snapshot", sent);
-        return context.failure("the keyboard did not take the whole snapshot");
-    }
-    if (pagesFit) context.out << "the colour pages: sent (the keyboard cannot be asked for them)\n";
-    const int changed = writeUserModes(context.paths, snapshot);
-    context.notifyRunningProgram();
-    if (changed < 0) return context.failure("the user-mode files could not all be written");
-    context.out << "the user-mode files: " << changed << " values changed\n";
-    return kExitOk;
-}
-
-int loadSnapshotKeepingHistory(CliContext& context, DeviceLink& link,
-                               const CheckedSnapshot& checked, Misfits misfits) {
-    if (!context.historyWanted()) return loadSnapshot(context, link, checked, misfits);
-    const KeyboardRead read = readKeyboard(context, link);
+    const std::optional<LoadPlan> plan = planLoad(context, link, checked, misfits, current);
+    if (!plan) return kExitFailed;
+    // Kept only for a load that goes ahead: a refused one changes nothing, the history
+    // included.
     if (!context.keepHistory(read)) return kExitFailed;
-    return loadSnapshot(context, link, checked, misfits,
-                        read.recordsResult == kDeviceOk ? &read.records : nullptr);
+    return writeLoad(context, link, checked.snapshot, *plan);
 }
 
 }  // namespace tessera::cli

@@ -66,14 +66,11 @@ enum class Misfits {
 
 // Writes `snapshot` to the keyboard and the user-mode files. A snapshot from another
 // firmware, or with what the keyboard does not offer, is handled as `misfits` says, its
-// refusal naming the place. `recordsNow`: the lighting records as the caller has just read
-// them; read here when null. Returns the exit status.
+// refusal naming the place. Once the snapshot is to be written, the keyboard's present state
+// is kept in the history (when the context wants it) from the read that the check of the
+// lighting records uses. Returns the exit status.
 int loadSnapshot(CliContext& context, DeviceLink& link, const CheckedSnapshot& checked,
-                 Misfits misfits, const LightingRecords* recordsNow = nullptr);
-// The same after keeping the keyboard's present state in the history (when the context wants
-// it) from one read, whose lighting records the load then uses.
-int loadSnapshotKeepingHistory(CliContext& context, DeviceLink& link,
-                               const CheckedSnapshot& checked, Misfits misfits);
+                 Misfits misfits);
 
 // Reads a snapshot file; prints why and returns nothing when it is refused.
 std::optional<CheckedSnapshot> readSnapshotFile(CliContext& context, const std::string& path);

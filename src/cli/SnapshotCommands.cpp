@@ -55,7 +55,7 @@ CommandRunner defineSnapshot(CLI::App& command) {
         const Misfits misfits = *force         ? Misfits::LeaveOut
                                 : *listMisfits ? Misfits::RefuseListing
                                                : Misfits::Refuse;
-        return loadSnapshotKeepingHistory(context, *link, *snapshot, misfits);
+        return loadSnapshot(context, *link, *snapshot, misfits);
     };
 }
 

@@ -309,10 +309,13 @@ void TestHistory::snapshotsFromTheHistoryPage() {
         QCOMPARE(requestsSent(vkbd), sent);
     }
 
-    // From another firmware: asked whether to load what fits; No writes nothing, Yes loads.
+    // From another firmware: asked whether to load what fits; No writes nothing, nor keeps a
+    // history entry, Yes loads, keeping one.
     QVERIFY(cli({"lighting", "speed", "3"}).exitCode == 0);
     const std::string changed = dumpAll(vkbd);
     QVERIFY(changed != before);
+    const SnapshotHistory history = SnapshotHistory::forCurrentUser();
+    const std::size_t entries = history.entries().size();
     const std::string other = env.root() + "/other.json";
     QVERIFY(editedSnapshot(saved, other, [](QJsonObject& d) {
         d[QStringLiteral("firmware")] = QStringLiteral("0x0999");
@@ -328,9 +331,11 @@ void TestHistory::snapshotsFromTheHistoryPage() {
                  qPrintable(MessageBoxes::shownTexts().front()));
         if (answer == MessageBoxes::Answer::No) {
             QCOMPARE(dumpAll(vkbd), changed);
+            QCOMPARE(history.entries().size(), entries);
         } else {
             QTRY_VERIFY(
                 page->message()->text().startsWith(languageText(*h.app, "HISTORY_LOAD_DONE")));
+            QCOMPARE(history.entries().size(), entries + 1);
         }
     }
     QCOMPARE(dumpAll(vkbd), before);

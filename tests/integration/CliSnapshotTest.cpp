@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -143,6 +145,19 @@ class CliSnapshotTest : public DeviceLinkFixture {
         return static_cast<int>(std::count(sent.begin(), sent.end(), static_cast<int>(command)));
     }
     std::string file(const std::string& name) const { return env.dir().file(name); }
+    std::string historyFolder() const { return env.stateHome() + "/tessera/history/"; }
+    // Every file in the history folder, hidden ones too, with its size and a hash of its bytes.
+    std::map<std::string, std::string> historyFiles() const {
+        std::map<std::string, std::string> files;
+        std::error_code error;
+        for (const auto& item : std::filesystem::directory_iterator(historyFolder(), error)) {
+            const auto bytes = readWholeFile(item.path().string());
+            const std::string text = bytes ? std::string(bytes->begin(), bytes->end()) : "";
+            files[item.path().filename().string()] = std::to_string(text.size()) + " bytes, " +
+                                                     std::to_string(std::hash<std::string>{}(text));
+        }
+        return files;
+    }
 };
 
 TEST_F(CliSnapshotTest, LoadGivesBackEveryAreaAndTheHistoryGoesBack) {
@@ -298,6 +313,63 @@ TEST_F(CliSnapshotTest, BadFilesAreRefusedNamingThePlaceWithNothingSent) {
         EXPECT_NE(result.output.find("nothing was written"), std::string::npos);
         EXPECT_TRUE(requests().empty());
     }
+}
+
+// A refused load changes nothing, the history included: the state is kept only for a load
+// that goes ahead, which keeps exactly one entry.
+TEST_F(CliSnapshotTest, OnlyALoadThatGoesAheadKeepsAHistoryEntry) {
+    run({"snapshot", "save", file("a.json")});
+    ASSERT_TRUE(writeFileAtomically(file("damaged.json"), std::string("{\"format\": ")));
+    // Entry 1 holds the state the snapshot was taken from; the keyboard now differs from it,
+    // so that any keep would add an entry.
+    run({"lighting", "brightness", "0"});
+    ASSERT_EQ(vkbd->ctl({"info", "firmware", "0106"}).exitCode, 0);
+    const auto before = historyFiles();
+    ASSERT_EQ(before.size(), 1u);
+    const std::vector<std::vector<std::string>> refusals = {
+        {"snapshot", "load", file("a.json")},
+        // as the window's history page and the bus ask for it
+        {"snapshot", "load", "--list-misfits", file("a.json")},
+        {"history", "revert", "1"},
+        {"snapshot", "load", file("damaged.json")},
+    };
+    for (const auto& args : refusals) {
+        SCOPED_TRACE(args[1] + " " + args[2]);
+        vkbd->clearTrace();
+        const CtlResult refused = cli(args);
+        EXPECT_EQ(refused.exitCode, 1) << refused.output;
+        EXPECT_NE(refused.output.find("nothing was written"), std::string::npos) << refused.output;
+        EXPECT_EQ(requestsOf(Command::WriteParam), 0);
+        EXPECT_EQ(historyFiles(), before);
+    }
+
+    const CtlResult forced = cli({"snapshot", "load", "--force", file("a.json")});
+    ASSERT_EQ(forced.exitCode, 0) << forced.output;
+    auto after = historyFiles();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[before.begin()->first], before.begin()->second);
+    const CtlResult list = cli({"history", "list"});
+    EXPECT_EQ(list.output.rfind("1: before: snapshot load, ", 0), 0u) << list.output;
+}
+
+// A disk too full for the history's entry: the change the user asked for is still made, the
+// message names the folder and why, and no part of the entry is left beside the others.
+TEST_F(CliSnapshotTest, AHistoryEntryThatCannotBeWrittenLeavesNothingAndIsSaid) {
+    run({"lighting", "brightness", "0"});
+    const auto before = historyFiles();
+    ASSERT_EQ(before.size(), 1u);
+    // Files limited to a few KiB, far below an entry; the signal ignored, so that a write
+    // past the limit fails as on a full disk instead of ending the process. The reason in
+    // the C locale's words.
+    const CtlResult full =
+        runProgram({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 16; export LC_ALL=C; exec \"$@\"",
+                    "sh", programFolder() + "/tessera-cli", "lighting", "brightness", "4"});
+    EXPECT_EQ(full.exitCode, 0) << full.output;
+    EXPECT_NE(full.output.find("could not be saved in " + historyFolder() + " (File too large)"),
+              std::string::npos)
+        << full.output;
+    EXPECT_EQ(nlohmann::json::parse(cli({"lighting", "--json"}).output)["brightness"], 4);
+    EXPECT_EQ(historyFiles(), before);
 }
 
 }  // namespace

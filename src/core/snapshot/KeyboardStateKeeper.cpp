@@ -50,8 +50,8 @@ bool KeyboardStateKeeper::keep(const std::string& what, std::string& problem) {
     const KeyboardSnapshot snapshot = snapshotOfKeyboard(lang_, info, keys, records, paths_);
     SnapshotHistory history = history_;
     const std::lock_guard newestLock(newestMutex_);
-    if (!history.keep(lang_, snapshot, what, newest_)) {
-        problem = "it could not be saved in " + history.folder();
+    if (std::string why; !history.keep(lang_, snapshot, what, newest_, why)) {
+        problem = "it could not be saved in " + history.folder() + " (" + why + ")";
         return false;
     }
     return true;

@@ -75,15 +75,25 @@ class PendingEntry {
             fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd_ < 0) temporary_.clear();
         }
-        if (fd_ < 0) return;
+        if (fd_ < 0) {
+            error_ = errno;
+            return;
+        }
         std::size_t done = 0;
         while (done < text.size()) {
             const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return;
+            if (n <= 0) {
+                error_ = n < 0 ? errno : EIO;
+                return;
+            }
             done += static_cast<std::size_t>(n);
         }
-        written_ = ::fsync(fd_) == 0;
+        if (::fsync(fd_) != 0) {
+            error_ = errno;
+            return;
+        }
+        written_ = true;
     }
     ~PendingEntry() {
         if (fd_ >= 0) ::close(fd_);
@@ -93,6 +103,8 @@ class PendingEntry {
     PendingEntry& operator=(const PendingEntry&) = delete;
 
     bool written() const { return written_; }
+    // Why it was not written (an errno value: a full disk is ENOSPC).
+    int error() const { return error_; }
     // Gives the text the name `file` unless a file of that name exists: a link, never a
     // rename, which would silently replace an entry another process just saved there. False
     // with errno EEXIST when the name is taken.
@@ -108,7 +120,12 @@ class PendingEntry {
     int fd_ = -1;
     std::string temporary_;
     bool written_ = false;
+    int error_ = 0;
 };
+
+std::string reasonOf(int error) {
+    return std::generic_category().message(error);
+}
 
 std::optional<NewestHistoryEntry::Stamp> stampOf(const std::string& file) {
     struct stat info {};
@@ -157,20 +174,28 @@ std::string SnapshotHistory::noteOf(const std::string& file) {
 }
 
 bool SnapshotHistory::add(const std::string& document) {
-    return add(document, entries()).has_value();
+    std::string ignored;
+    return add(document, entries(), ignored).has_value();
 }
 
 std::optional<std::string> SnapshotHistory::add(const std::string& document,
-                                                const std::vector<std::string>& files) {
+                                                const std::vector<std::string>& files,
+                                                std::string& problem) {
     unsigned long next = 1;
     if (!files.empty()) {
         next = *numberOf(std::filesystem::path(files.front()).filename().string()) + 1;
     }
-    if (!makeFolders(folder_)) return std::nullopt;
+    if (!makeFolders(folder_)) {
+        problem = "the folder cannot be created";
+        return std::nullopt;
+    }
     std::optional<std::string> saved;
     {
         const PendingEntry pending(folder_, document);
-        if (!pending.written()) return std::nullopt;
+        if (!pending.written()) {
+            problem = reasonOf(pending.error());
+            return std::nullopt;
+        }
         // Another process may have saved entries since `files` was listed: their numbers
         // are taken, the next free one is ours.
         for (int attempt = 0; attempt < kClaimAttempts && !saved; ++attempt, ++next) {
@@ -178,11 +203,15 @@ std::optional<std::string> SnapshotHistory::add(const std::string& document,
             if (pending.claim(file)) {
                 saved = file;
             } else if (errno != EEXIST) {
+                problem = reasonOf(errno);
                 return std::nullopt;
             }
         }
     }
-    if (!saved) return std::nullopt;
+    if (!saved) {
+        problem = "every entry number tried was taken by other processes";
+        return std::nullopt;
+    }
     // Make the new name durable; a failure here no longer loses anything.
     const int folderFd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd >= 0) {
@@ -199,13 +228,14 @@ std::optional<std::string> SnapshotHistory::add(const std::string& document,
 }
 
 bool SnapshotHistory::keep(const LanguageTables& lang, const KeyboardSnapshot& snapshot,
-                           const std::string& what) {
+                           const std::string& what, std::string& problem) {
     NewestHistoryEntry newest;
-    return keep(lang, snapshot, what, newest);
+    return keep(lang, snapshot, what, newest, problem);
 }
 
 bool SnapshotHistory::keep(const LanguageTables& lang, const KeyboardSnapshot& snapshot,
-                           const std::string& what, NewestHistoryEntry& newest) {
+                           const std::string& what, NewestHistoryEntry& newest,
+                           std::string& problem) {
     const std::vector<std::string> files = entries();
     // Stamped before it is read: a file replaced meanwhile differs from the stamp next time.
     const auto stamp = files.empty() ? std::nullopt : stampOf(files.front());
@@ -221,7 +251,7 @@ bool SnapshotHistory::keep(const LanguageTables& lang, const KeyboardSnapshot& s
         return true;
     }
     const auto file =
-        add(snapshotDocument(lang, snapshot, "before: " + what + ", " + nowText()), files);
+        add(snapshotDocument(lang, snapshot, "before: " + what + ", " + nowText()), files, problem);
     if (!file) return false;
     newest.stamp = stampOf(*file);
     newest.snapshot = snapshot;

@@ -57,13 +57,14 @@ class SnapshotHistory {
     // not be saved (nothing else is removed then).
     bool add(const std::string& document);
     // Keeps `snapshot` as the newest entry, its note "before: <what>, <local time>", unless
-    // the newest entry already holds the same state. False when it could not be saved.
-    bool keep(const LanguageTables& lang, const KeyboardSnapshot& snapshot,
-              const std::string& what);
+    // the newest entry already holds the same state. False, with `problem` saying why (e.g.
+    // "No space left on device"), when it could not be saved; nothing of it is left then.
+    bool keep(const LanguageTables& lang, const KeyboardSnapshot& snapshot, const std::string& what,
+              std::string& problem);
     // The same, comparing with `newest` instead of reading the newest entry back while its
     // file is the one `newest` was taken from; `newest` then describes the newest entry.
     bool keep(const LanguageTables& lang, const KeyboardSnapshot& snapshot, const std::string& what,
-              NewestHistoryEntry& newest);
+              NewestHistoryEntry& newest, std::string& problem);
     // Reads entry n whole (its key maps and macros into `keys`). False with `error` saying
     // why when there is no such entry or it cannot be read.
     bool read(std::size_t n, const LanguageTables& lang, KeyboardSnapshot& snapshot,
@@ -73,9 +74,9 @@ class SnapshotHistory {
     // Tests save from a listing taken before another process's save.
     friend struct SnapshotHistoryTestAccess;
     // add() into a folder whose entries (newest first) are `files`: the new entry's file, or
-    // nothing when it could not be saved.
+    // nothing, with `problem` saying why, when it could not be saved.
     std::optional<std::string> add(const std::string& document,
-                                   const std::vector<std::string>& files);
+                                   const std::vector<std::string>& files, std::string& problem);
     static bool readFile(const std::string& file, const LanguageTables& lang,
                          KeyboardSnapshot& snapshot, WorkingProfile& keys, std::string& error);
 

@@ -22,7 +22,8 @@ struct SnapshotHistoryTestAccess {
     static std::optional<std::string> addAfter(SnapshotHistory& history,
                                                const std::string& document,
                                                const std::vector<std::string>& listing) {
-        return history.add(document, listing);
+        std::string problem;
+        return history.add(document, listing, problem);
     }
 };
 
@@ -238,6 +239,7 @@ TEST(SnapshotHistory, KeepsAStateOnceAndComparesWithWhatTheFolderHoldsNow) {
     KeyboardSnapshot b = sample();
     b.profiles[1].record[3] ^= 0x01;
     NewestHistoryEntry newest;
+    std::string problem;
     struct Step {
         const char* name;
         std::function<void()> meanwhile;
@@ -247,8 +249,8 @@ TEST(SnapshotHistory, KeepsAStateOnceAndComparesWithWhatTheFolderHoldsNow) {
     const Step steps[] = {
         {"the first state", [] {}, a, 1},
         {"the same state again", [] {}, a, 0},
-        {"after the tool kept another state", [&] { ASSERT_TRUE(tool.keep(lang, b, "tool")); }, a,
-         1},
+        {"after the tool kept another state",
+         [&] { ASSERT_TRUE(tool.keep(lang, b, "tool", problem)); }, a, 1},
         {"after the tool replaced the newest entry under its name",
          [&] {
              ASSERT_TRUE(writeFileAtomically(*history.entry(1), snapshotDocument(lang, b, "tool")));
@@ -261,7 +263,7 @@ TEST(SnapshotHistory, KeepsAStateOnceAndComparesWithWhatTheFolderHoldsNow) {
         SCOPED_TRACE(step.name);
         step.meanwhile();
         const std::size_t before = history.entries().size();
-        ASSERT_TRUE(history.keep(lang, step.kept, "window", newest));
+        ASSERT_TRUE(history.keep(lang, step.kept, "window", newest, problem)) << problem;
         EXPECT_EQ(history.entries().size(), before + step.added);
     }
 }
