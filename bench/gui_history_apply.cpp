@@ -16,6 +16,7 @@
 #include "core/profiles/WorkingProfile.h"
 #include "gui/mainwindow/AppServices.h"
 #include "gui/mainwindow/MainWindowContext.h"
+#include "lib/WindowBenchmarkMain.h"
 #include "support/IsolatedEnvironment.h"
 #include "support/ProgramRun.h"
 #include "support/VkbdProcess.h"
@@ -73,17 +74,5 @@ BENCHMARK(applyWithoutHistory)
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Window w;
-    if (!w.start()) {
-        std::fprintf(stderr, "bench_gui_history_apply: the window did not start\n");
-        return 1;
-    }
-    window = &w;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    window = nullptr;
-    return 0;
+    return runWindowBenchmarks(argc, argv, window, "bench_gui_history_apply");
 }

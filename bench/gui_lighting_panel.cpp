@@ -16,6 +16,7 @@
 #include "gui/mainwindow/MainWindowContext.h"
 #include "gui/mainwindow/TransactionRunner.h"
 #include "gui/widgets/PictureSlider.h"
+#include "lib/WindowBenchmarkMain.h"
 #include "support/IsolatedEnvironment.h"
 #include "support/ProgramRun.h"
 #include "support/VkbdProcess.h"
@@ -68,17 +69,5 @@ BENCHMARK(previewTick)->DenseRange(1, 18)->Arg(20)->Unit(benchmark::kMicrosecond
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Window w;
-    if (!w.start()) {
-        std::fprintf(stderr, "bench_gui_lighting_panel: the window did not start\n");
-        return 1;
-    }
-    window = &w;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    window = nullptr;
-    return 0;
+    return runWindowBenchmarks(argc, argv, window, "bench_gui_lighting_panel");
 }
