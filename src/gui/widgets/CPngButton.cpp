@@ -158,7 +158,8 @@ void CPngButton::paintOverFace(QPainter& p, QPoint at) const {
     }
     // Asked of every key each frame: the focus widget is compared first, as hasFocus() costs
     // more (it looks through the window's focus object too).
-    if ((focusProxy() || QApplication::focusWidget() == this) && hasFocus())
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == this || focusProxy()) && hasFocus())
         SkinPalette::paintFocusRing(p, QRect(at, size()));
     if (!marked_ && !hasCaption()) return;
     // The rarer parts, drawn in the button's own coordinates.
