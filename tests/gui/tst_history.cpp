@@ -16,12 +16,9 @@
 #include <QtTest>
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <functional>
 #include <optional>
 #include <system_error>
-
-#include <sys/resource.h>
 
 #include "core/device/DeviceLink.h"
 #include "core/keys/ControlIds.h"
@@ -45,6 +42,7 @@
 #include "gui/service/HistoryPage.h"
 #include "gui/widgets/CPngButton.h"
 #include "support/FakeNotifications.h"
+#include "support/FileSizeLimit.h"
 #include "support/IsolatedEnvironment.h"
 #include "support/ProgramRun.h"
 #include "support/VkbdProcess.h"
@@ -129,32 +127,6 @@ bool editedSnapshot(const std::string& from, const std::string& to,
     QFile out(QString::fromStdString(to));
     return out.open(QIODevice::WriteOnly) && out.write(QJsonDocument(document).toJson()) > 0;
 }
-
-// While it lives, the files this process writes are limited to a few KiB, far below a history
-// entry, and the signal is ignored: a write past the limit fails as on a full disk. The
-// processes it starts meanwhile inherit the limit.
-class FileSizeLimit {
-  public:
-    FileSizeLimit() {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = 16 * 1024;
-        set_ = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool set() const { return set_; }
-
-  private:
-    rlimit saved_{};
-    void (*previous_)(int) = SIG_DFL;
-    bool set_ = false;
-};
 
 // The message boxes over `window` showing `text`.
 int boxesShowing(QWidget& window, const QString& text) {
@@ -301,7 +273,7 @@ void TestHistory::anEntryThatCannotBeSavedIsToldOncePerRunOfFailures() {
         const std::size_t entries = history.entries().size();
         {
             std::optional<FileSizeLimit> full;
-            if (step.full) QVERIFY(full.emplace().set());
+            if (step.full) QVERIFY(full.emplace(16 * 1024).set());
             step.change();
         }
         QVERIFY2(dumpAll(vkbd) != before, step.name);
