@@ -1,6 +1,7 @@
 // The window's history of the keyboard's states against a real vkbd: the state a change
 // replaces is kept in the history folder the command-line tool uses, once per change, and
-// going back to it gives the keyboard back byte for byte.
+// going back to it gives the keyboard back byte for byte. A state that cannot be kept does not
+// stop the change, and the user is told.
 
 #include <QFile>
 #include <QJsonArray>
@@ -9,12 +10,15 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QtTest>
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <optional>
+#include <system_error>
 
 #include "core/device/DeviceLink.h"
 #include "core/keys/ControlIds.h"
@@ -23,6 +27,7 @@
 #include "core/lighting/LightingTransaction.h"
 #include "core/platform/FileIo.h"
 #include "core/profiles/KeyAssignments.h"
+#include "core/profiles/ProfileBackup.h"
 #include "core/profiles/WorkingProfile.h"
 #include "core/snapshot/KeyboardSnapshot.h"
 #include "core/snapshot/SnapshotCapture.h"
@@ -37,6 +42,7 @@
 #include "gui/service/HistoryPage.h"
 #include "gui/widgets/CPngButton.h"
 #include "support/FakeNotifications.h"
+#include "support/FileSizeLimit.h"
 #include "support/IsolatedEnvironment.h"
 #include "support/ProgramRun.h"
 #include "support/VkbdProcess.h"
@@ -122,6 +128,14 @@ bool editedSnapshot(const std::string& from, const std::string& to,
     return out.open(QIODevice::WriteOnly) && out.write(QJsonDocument(document).toJson()) > 0;
 }
 
+// The message boxes over `window` showing `text`.
+int boxesShowing(QWidget& window, const QString& text) {
+    const QList<QMessageBox*> boxes = window.findChildren<QMessageBox*>();
+    return static_cast<int>(std::count_if(boxes.begin(), boxes.end(), [&text](QMessageBox* box) {
+        return box->isVisible() && box->text() == text;
+    }));
+}
+
 }  // namespace
 
 class TestHistory : public QObject {
@@ -133,6 +147,7 @@ class TestHistory : public QObject {
 
     void applyKeepsTheStateItReplaced();
     void lightingWritesAreKeptOncePerPanelSession();
+    void anEntryThatCannotBeSavedIsToldOncePerRunOfFailures();
     void revertFromTheHistoryPage();
     void snapshotsFromTheHistoryPage();
     void snapshotsFromTheTrayMenu();
@@ -215,6 +230,60 @@ void TestHistory::lightingWritesAreKeptOncePerPanelSession() {
     const CtlResult revert = cli({"history", "revert", "2"});
     QVERIFY2(revert.exitCode == 0, revert.output.c_str());
     QCOMPARE(dumpAll(vkbd), before);
+}
+
+// The change goes ahead all the same; the window says it in its message over the window, with
+// the folder and the reason, once while saving fails, and again only after an entry was kept.
+void TestHistory::anEntryThatCannotBeSavedIsToldOncePerRunOfFailures() {
+    VkbdProcess& vkbd = *vkbd_;
+    const SnapshotHistory history = SnapshotHistory::forCurrentUser();
+    MainWindowHarness h;
+    QVERIFY(h.start(true).ok);
+    const QString notice = QString::fromStdString(
+        formatWithTexts(h.app->lang.text("HISTORY_NOT_KEPT"),
+                        {history.folder(), std::generic_category().message(EFBIG)}));
+    MessageBoxes::clearShownTexts();
+    const auto lighting = [&h](std::uint8_t brightness) {
+        return [&h, brightness] {
+            emit h.window->events().lightingPanelSwitched(true);
+            sendBrightness(*h.window, brightness);
+            emit h.window->events().lightingPanelSwitched(false);
+        };
+    };
+    struct Step {
+        const char* name;
+        bool full;
+        std::function<void()> change;
+        std::size_t kept;  // new history entries
+        int told;          // notices so far
+    };
+    const Step steps[] = {
+        {"Apply, the disk full", true,
+         [&h] {
+             assignAtoB(*h.window, *h.app);
+             h.window->onCommand(control::kApply);
+         },
+         0, 1},
+        {"lighting, still full", true, lighting(1), 0, 1},
+        {"lighting, written again", false, lighting(2), 1, 1},
+        {"lighting, full again", true, lighting(3), 0, 2},
+    };
+    for (const Step& step : steps) {
+        const std::string before = dumpAll(vkbd);
+        const std::size_t entries = history.entries().size();
+        {
+            std::optional<FileSizeLimit> full;
+            if (step.full) QVERIFY(full.emplace(16 * 1024).set());
+            step.change();
+        }
+        QVERIFY2(dumpAll(vkbd) != before, step.name);
+        QVERIFY2(history.entries().size() == entries + step.kept, step.name);
+        QVERIFY2(MessageBoxes::shownTexts().count(notice) == step.told,
+                 qPrintable(QString::fromLatin1(step.name) + ": " +
+                            MessageBoxes::shownTexts().join(QLatin1Char('|'))));
+    }
+    // A message over the window that does not wait for the user.
+    QTRY_COMPARE(boxesShowing(*h.window, notice), 2);
 }
 
 void TestHistory::revertFromTheHistoryPage() {

@@ -4,12 +4,11 @@
 // stays pending as it was; what could not be read is named and never written over unasked;
 // the cache file follows only a write the keyboard took.
 
-#include <sys/resource.h>
-
 #include <QFile>
 #include <QtTest>
-#include <csignal>
+#include <cerrno>
 #include <memory>
+#include <system_error>
 
 #include "core/device/Commands.h"
 #include "core/device/DeviceLink.h"
@@ -20,11 +19,14 @@
 #include "core/profiles/ActiveProfile.h"
 #include "core/profiles/KeyAssignments.h"
 #include "core/profiles/KeyboardImage.h"
+#include "core/profiles/ProfileBackup.h"
 #include "core/profiles/ProfileFile.h"
+#include "core/snapshot/SnapshotHistory.h"
 #include "gui/mainwindow/MainWindowContext.h"
 #include "gui/mainwindow/MessageBoxes.h"
 #include "gui/mainwindow/PrivateMessages.h"
 #include "gui/widgets/CPngButton.h"
+#include "support/FileSizeLimit.h"
 #include "support/IsolatedEnvironment.h"
 #include "support/ProgramRun.h"
 #include "support/VkbdProcess.h"
@@ -293,19 +295,20 @@ void TestKeyboardImage::cacheThatCannotBeSavedIsReported() {
     const std::string cache = ProfileCachePath(h.app->paths, 0);
     QVERIFY(QFile::exists(QString::fromStdString(cache)));
     assignAtoB(*h.window, *h.app, 0);
-    // Files of this process cannot grow past 4 KiB: the cache file's save fails as on a full
-    // disk (the keyboard's own process is not limited).
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit before{};
-    getrlimit(RLIMIT_FSIZE, &before);
-    rlimit small = before;
-    small.rlim_cur = 4096;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    h.window->onCommand(control::kApply);
-    setrlimit(RLIMIT_FSIZE, &before);
+    {
+        // The cache file's save fails as on a full disk (the keyboard's own process is not
+        // limited).
+        FileSizeLimit full(4096);
+        QVERIFY(full.set());
+        h.window->onCommand(control::kApply);
+    }
     const QString said = languageText(*h.app, "MAIN_CACHE_WRITE_FAILED")
                              .replace("%s", QString::fromStdString(cache));
-    QCOMPARE(MessageBoxes::shownTexts(), QStringList{said});
+    // The history entry of the state before, saved first, fails the same way.
+    const QString notKept = QString::fromStdString(formatWithTexts(
+        h.app->lang.text("HISTORY_NOT_KEPT"),
+        {SnapshotHistory::forCurrentUser().folder(), std::generic_category().message(EFBIG)}));
+    QCOMPARE(MessageBoxes::shownTexts(), (QStringList{notKept, said}));
     QCOMPARE(keyboardA(*h.window, *h.app, 0).value, std::uint32_t{kCodeB});
     QVERIFY(!h.window->button(control::kApply)->isEnabled());
 }

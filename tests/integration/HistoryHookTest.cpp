@@ -48,7 +48,7 @@ class ThreadsHistoryHook : public DeviceLinkFixture, protected RecordedProfileLo
         link->setBeforeWrite([this](DeviceLink::WriteArea) {
             heldAtHook.push_back(link->sequenceHeldHere());
             std::string problem;
-            EXPECT_TRUE(keeper->keep("a write", problem)) << problem;
+            EXPECT_EQ(keeper->keep("a write", problem), KeepOutcome::Kept) << problem;
         });
     }
 

@@ -20,8 +20,13 @@
 namespace tessera {
 
 std::string formatWithText(std::string_view format, std::string_view text) {
+    return formatWithTexts(format, {text});
+}
+
+std::string formatWithTexts(std::string_view format,
+                            std::initializer_list<std::string_view> texts) {
     std::string out;
-    bool filled = false;
+    auto text = texts.begin();
     for (std::size_t i = 0; i < format.size(); ++i) {
         if (format[i] == '%' && i + 1 < format.size()) {
             const char next = format[i + 1];
@@ -30,9 +35,8 @@ std::string formatWithText(std::string_view format, std::string_view text) {
                 ++i;
                 continue;
             }
-            if (next == 's' && !filled) {
-                out += text;
-                filled = true;
+            if (next == 's' && text != texts.end()) {
+                out += *text++;
                 ++i;
                 continue;
             }

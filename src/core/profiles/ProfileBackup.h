@@ -2,6 +2,7 @@
 // Backup of the working profile to a profile file of the user's choice, and restore of such
 // a file into the working profile and the keyboard.
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,5 +36,8 @@ bool restoreProfileFile(ProfileContext& context, KeyAssignments& assignments,
 // A language text used as a format with one text: the first "%s" receives it and "%%" gives
 // "%"; every other conversion is kept as it stands.
 std::string formatWithText(std::string_view format, std::string_view text);
+// The same with several texts: each "%s" in turn receives the next one, in one pass (a "%" in
+// a text stays as it is); a "%s" beyond the texts is kept as it stands.
+std::string formatWithTexts(std::string_view format, std::initializer_list<std::string_view> texts);
 
 }  // namespace tessera

@@ -12,7 +12,7 @@
 
 namespace tessera {
 
-bool KeyboardStateKeeper::keep(const std::string& what, std::string& problem) {
+KeepOutcome KeyboardStateKeeper::keep(const std::string& what, std::string& problem) {
     // The working profile's lock before the keyboard's, as everywhere: Apply holds it while it
     // writes, so taking it with the keyboard's held could wait for a writer waiting for us.
     WorkingProfile keys;
@@ -30,18 +30,18 @@ bool KeyboardStateKeeper::keep(const std::string& what, std::string& problem) {
         const auto sequence = link_.lockSequence();
         if (const int result = cmdReadInfo(link_, info.bytes); result != kDeviceOk) {
             problem = "the keyboard did not answer (" + std::to_string(result) + ")";
-            return false;
+            return KeepOutcome::Unread;
         }
         if (const int result = readLightingRecords(link_, records); result != kDeviceOk) {
             problem = "the keyboard's lighting could not be read (" + std::to_string(result) + ")";
-            return false;
+            return KeepOutcome::Unread;
         }
         if (!held) {
             KeyboardImage image =
                 readKeyboardImage(link_, utf8ToUtf16(lang_.text("MACRO_NEW_PREFIX")));
             if (!image.whole()) {
                 problem = "the key maps and macros could not be read whole";
-                return false;
+                return KeepOutcome::Unread;
             }
             keys = std::move(image.content);
         }
@@ -50,11 +50,8 @@ bool KeyboardStateKeeper::keep(const std::string& what, std::string& problem) {
     const KeyboardSnapshot snapshot = snapshotOfKeyboard(lang_, info, keys, records, paths_);
     SnapshotHistory history = history_;
     const std::lock_guard newestLock(newestMutex_);
-    if (std::string why; !history.keep(lang_, snapshot, what, newest_, why)) {
-        problem = "it could not be saved in " + history.folder() + " (" + why + ")";
-        return false;
-    }
-    return true;
+    return history.keep(lang_, snapshot, what, newest_, problem) ? KeepOutcome::Kept
+                                                                 : KeepOutcome::Unsaved;
 }
 
 }  // namespace tessera

@@ -18,6 +18,13 @@ class LanguageTables;
 class WorkingProfileStore;
 struct PathTable;
 
+// What KeyboardStateKeeper::keep() did.
+enum class KeepOutcome {
+    Kept,     // kept, or the newest entry already held the state
+    Unread,   // the keyboard could not be read: there was nothing to keep
+    Unsaved,  // the entry could not be saved in the history's folder
+};
+
 class KeyboardStateKeeper {
   public:
     KeyboardStateKeeper(DeviceLink& link, WorkingProfileStore& working, const LanguageTables& lang,
@@ -25,9 +32,10 @@ class KeyboardStateKeeper {
         : link_(link), working_(working), lang_(lang), paths_(paths), history_(history) {}
 
     // Keeps the present state, its note "before: <what>, <time>", unless the newest entry
-    // already holds it. False, with `problem` saying why, when the keyboard could not be read
-    // or the entry could not be saved; the change goes on (nothing was lost by it).
-    bool keep(const std::string& what, std::string& problem);
+    // already holds it. Otherwise `problem` says why: what could not be read, or, Unsaved, the
+    // reason the entry could not be saved in the history's folder (e.g. "File too large").
+    // The change goes on either way (nothing was lost by it).
+    KeepOutcome keep(const std::string& what, std::string& problem);
 
   private:
     DeviceLink& link_;

@@ -3,6 +3,9 @@
 #include <cstdio>
 
 #include "core/device/DeviceLink.h"
+#include "core/lang/LanguageTables.h"
+#include "core/profiles/ProfileBackup.h"
+#include "core/profiles/Prompter.h"
 #include "core/snapshot/KeyboardStateKeeper.h"
 #include "core/snapshot/SnapshotHistory.h"
 #include "gui/mainwindow/AppServices.h"
@@ -40,9 +43,25 @@ void KeyboardHistoryPart::keep(const std::string& what) {
     // A state that cannot be kept does not stop the change: the user asked for it, and the
     // keyboard is as it would have been without a history.
     std::string problem;
-    if (!keeper_->keep(what, problem)) {
-        std::fprintf(stderr, "tessera: the state before %s was not kept in the history: %s\n",
-                     what.c_str(), problem.c_str());
+    switch (keeper_->keep(what, problem)) {
+        case KeepOutcome::Kept:
+            unsavedTold_ = false;
+            return;
+        case KeepOutcome::Unread:
+            std::fprintf(stderr, "tessera: the state before %s was not kept in the history: %s\n",
+                         what.c_str(), problem.c_str());
+            return;
+        case KeepOutcome::Unsaved:
+            std::fprintf(stderr, "tessera: the state before %s could not be saved in %s (%s)\n",
+                         what.c_str(), history_->folder().c_str(), problem.c_str());
+            // Once per run of failures: a full disk fails every change until space is freed.
+            // Said from the thread that runs the change: the message is queued to the
+            // window's thread, which the change does not wait for.
+            if (!unsavedTold_.exchange(true)) {
+                context_.prompter.showText(formatWithTexts(
+                    context_.app.lang.text("HISTORY_NOT_KEPT"), {history_->folder(), problem}));
+            }
+            return;
     }
 }
 

@@ -5,6 +5,10 @@
 // replaces is kept as a history entry, in the folder the command-line tool keeps its entries
 // in. A change that writes nothing keeps nothing. Profile switches (by hand or by the
 // application rules) are not kept.
+//
+// An entry that cannot be saved (a full disk, a folder that cannot be written) does not stop
+// the change; the user is told so once, with the reason, in the window's usual non-blocking
+// message, and again only after an entry has been kept since.
 
 #include <atomic>
 #include <memory>
@@ -30,6 +34,8 @@ class KeyboardHistoryPart : public MainWindowPart {
     std::unique_ptr<KeyboardStateKeeper> keeper_;
     // Set when the lighting panel opens; the first lighting write after it keeps the state.
     std::atomic<bool> lightingSessionOpen_{false};
+    // Set once an entry that could not be saved was told, until an entry is kept again.
+    std::atomic<bool> unsavedTold_{false};
 };
 
 }  // namespace tessera

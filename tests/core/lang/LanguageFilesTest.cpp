@@ -85,7 +85,7 @@ std::vector<std::string> requiredTextKeys() {
         // the history page
         "HISTORY_TAB", "HISTORY_LIST", "HISTORY_EMPTY", "HISTORY_REVERT", "HISTORY_REVERT_ASK",
         "HISTORY_REVERT_DONE", "HISTORY_SAVE", "HISTORY_SAVE_DONE", "HISTORY_LOAD",
-        "HISTORY_LOAD_DONE", "HISTORY_LOAD_FORCE_ASK", "HISTORY_BUSY",
+        "HISTORY_LOAD_DONE", "HISTORY_LOAD_FORCE_ASK", "HISTORY_BUSY", "HISTORY_NOT_KEPT",
         // links and help that nothing could open
         "LINK_OPEN_FAILED", "HELP_OPEN_FAILED", "HELP_MISSING",
         // profiles, backup, restore
@@ -205,6 +205,7 @@ TEST_F(ShippedLanguageTables, FormatsTakeTheProgramsArgumentsAndNothingElse) {
         {"RULES_SAVE_FAILED", "%s"},
         {"HISTORY_REVERT_ASK", "%s"},
         {"HISTORY_LOAD_FORCE_ASK", "%s"},
+        {"HISTORY_NOT_KEPT", "%s%s"},
     };
     for (int index = 0; index < 4; ++index) {
         for (const auto& [section, keys] : keysOf(path(index))) {

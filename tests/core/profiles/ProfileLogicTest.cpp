@@ -167,6 +167,18 @@ TEST(FormatWithText, FillsTheFirstTextConversionOnly) {
     }
 }
 
+// A conversion inside a text that was filled in is not filled again.
+TEST(FormatWithText, FillsEachTextConversionInTurnInOnePass) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Not saved in %s (%s).", "Not saved in /a%s (100%%)."},
+        {"%s only", "/a%s only"},
+        {"%s, %s, %s", "/a%s, 100%%, %s"},
+    };
+    for (const auto& [format, expected] : cases) {
+        EXPECT_EQ(formatWithTexts(format, {"/a%s", "100%%"}), expected) << format;
+    }
+}
+
 TEST_F(ProfileLogicTest, ApplyWithoutPendingChangesDoesNothing) {
     EXPECT_TRUE(assignments->applyToKeyboard());
     EXPECT_TRUE(prompter.shown.empty());
