@@ -5,7 +5,6 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
-#include <algorithm>
 
 #include "gui/skin/SkinPalette.h"
 #include "gui/skin/SkinPictures.h"
